@@ -25,7 +25,7 @@ installe() {
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     echo "Installation de : ${manquants[*]}"
     "${sudo[@]}" apt-get update
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y --no-install-recommends "${manquants[@]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${manquants[@]}"
 }
 
 construit() { # build-dir, extra cmake args...
@@ -41,7 +41,10 @@ sources() {
     if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
         git ls-files -z '*.cpp' '*.h'
     else
-        find . \( -path './.*' -o -path './build*' -o \( -type d -exec test -e '{}/CMakeCache.txt' \; \) \) \
+        # The top is never pruned, even where a build was made in it; what
+        # that build makes is.
+        find . -mindepth 1 \( -name '.*' -o -path './build*' -o \( -type d \( -name CMakeFiles -o \
+            -name '*_autogen' -o -exec test -e '{}/CMakeCache.txt' \; \) \) \) \
             -prune -o -type f \( -name '*.cpp' -o -name '*.h' \) -print0
     fi
 }

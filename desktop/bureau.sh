@@ -3,11 +3,13 @@
 #   desktop/bureau.sh installe BUILD_DIR      the build's install, the desktop's
 #       databases made again, and the program made the user's default
 #       application for its state files (the freedesktop mimeapps.list)
-#   desktop/bureau.sh desinstalle BUILD_DIR   takes back what that install did
+#   desktop/bureau.sh desinstalle BUILD_DIR   takes back what the installs did
 # ./build.sh install and uninstall call it, and so does the install test, in
-# a home of its own. What the undoing needs is noted in BUILD_DIR, beside
-# cmake's list of the installed files: the folders the install made and the
-# mimeapps.list it found.
+# a home of its own. What the undoing needs is noted in the home, so that it
+# outlives the build folder and any other clone: every file an install put
+# there, and what the first install found (the folders it was to make, the
+# databases that were missing, the headings and the state type's default in
+# mimeapps.list). Later installs keep that first note.
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: $0 installe|desinstalle BUILD_DIR" >&2
@@ -17,11 +19,19 @@ construction=$2
 [ "${construction:0:1}" = / ] || construction=$PWD/$construction
 prefixe=$HOME/.local
 donnees=$prefixe/share
-entree=invalid.valdorin.Valdorin.desktop
+id=invalid.valdorin.Valdorin
+entree=$id.desktop
 type_etat=application/x-valdorin-state
 mimeapps=${XDG_CONFIG_HOME:-$HOME/.config}/mimeapps.list
 liste=$construction/install_manifest.txt
-notes=$construction/bureau-installe
+notes=$donnees/$id-installation
+
+# With a display and no session bus, libdbus starts a bus through X11
+# (dbus-launch) and leaves it running; xdg-mime 1.2 asks the bus which desktop
+# runs. Where there is no bus, the tools find none rather than start one.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ ! -S "${XDG_RUNTIME_DIR:-/nonexistent}/bus" ]; then
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
+fi
 
 outil() { # tool, arguments...: runs it, or says that it is missing
     if command -v "$1" >/dev/null; then
@@ -31,115 +41,239 @@ outil() { # tool, arguments...: runs it, or says that it is missing
     fi
 }
 
-# Whether folder $1 holds a file, or a link, that find's tests $2... select.
-contient() { [ -d "$1" ] && [ -n "$(find "$1" ! -type d "${@:2}" -print -quit)" ]; }
+# Whether folder $1 (or the folder a link $1 names) holds a file, or a link,
+# that find's tests $2... select.
+contient() { [ -d "$1" ] && [ -n "$(find -H "$1" ! -type d "${@:2}" -print -quit)" ]; }
 
 # The databases through which desktops find the entries, file types and
-# icons; one whose sources are all gone goes with them.
-met_a_jour_bases() {
-    if contient "$donnees/applications" -name '*.desktop'; then
-        outil update-desktop-database "$donnees/applications"
-    else
-        rm -f "$donnees/applications/mimeinfo.cache"
+# icons: whether one is there, whether its sources hold a file that find's
+# tests select, making it again, removing it.
+base_presente() {
+    case $1 in
+    applications) [ -e "$donnees/applications/mimeinfo.cache" ] ;;
+    mime) [ -e "$donnees/mime/mime.cache" ] ;;
+    icones) [ -e "$donnees/icons/hicolor/icon-theme.cache" ] ;;
+    esac
+}
+sources_base() { # base, find tests...
+    case $1 in
+    applications) contient "$donnees/applications" -name '*.desktop' "${@:2}" ;;
+    mime) contient "$donnees/mime/packages" -name '*.xml' "${@:2}" ;;
+    icones) contient "$donnees/icons/hicolor" ! -name icon-theme.cache ! -name index.theme "${@:2}" ;;
+    esac
+}
+fait_base() {
+    case $1 in
+    applications) [ ! -d "$donnees/applications" ] || outil update-desktop-database "$donnees/applications" ;;
+    mime) [ ! -d "$donnees/mime" ] || outil update-mime-database "$donnees/mime" ;;
+    icones) [ ! -d "$donnees/icons/hicolor" ] || outil gtk-update-icon-cache -q -f -t "$donnees/icons/hicolor" ;;
+    esac
+}
+enleve_base() {
+    case $1 in
+    applications) rm -f "$donnees/applications/mimeinfo.cache" ;;
+    # All of it but the packages is made by update-mime-database.
+    mime) [ ! -d "$donnees/mime" ] ||
+        find -H "$donnees/mime" -mindepth 1 -maxdepth 1 ! -name packages -exec rm -rf {} + ;;
+    icones) rm -f "$donnees/icons/hicolor/icon-theme.cache" ;;
+    esac
+}
+bases=(applications mime icones)
+
+# What the undoing needs of mimeapps.list $1: its section headings, and the
+# state type's default where it names another program.
+note_mimeapps() {
+    awk -v cle="$type_etat=" -v entree="$entree" '
+        index($0, "[") == 1 { section = $0; print; next }
+        section == "[Default Applications]" && index($0, cle) == 1 &&
+            index(";" substr($0, length(cle) + 1) ";", ";" entree ";") == 0
+    ' "$1"
+}
+
+# mimeapps.list $1 without what the installs wrote, given what the first one
+# found (its note $2, /dev/null where there was no file): the program's entry
+# out of the state type's lines in the two sections xdg-mime writes (a line
+# left empty goes, the default it replaced comes back), then a heading the
+# install added once nothing is under it, with the empty line xdg-mime put
+# before it. Every other line stays as it is.
+sans_le_programme() {
+    awk -v cle="$type_etat=" -v entree="$entree" -v note="$2" '
+        BEGIN {
+            while ((getline ligne <note) > 0)
+                if (index(ligne, "[") == 1) avant[ligne] = 1
+                else defaut = ligne
+        }
+        { l[++n] = $0 }
+        END {
+            for (i = 1; i <= n; i++) {
+                if (index(l[i], "[") == 1) { section = l[i]; continue }
+                if ((section != "[Default Applications]" && section != "[Added Associations]") ||
+                    index(l[i], cle) != 1)
+                    continue
+                k = split(substr(l[i], length(cle) + 1), apps, ";")
+                reste = ""; trouve = 0
+                for (j = 1; j <= k; j++)
+                    if (apps[j] == entree) trouve = 1
+                    else if (apps[j] != "") reste = reste apps[j] ";"
+                if (!trouve) continue
+                if (reste != "") l[i] = cle reste
+                else if (section == "[Default Applications]" && defaut != "") l[i] = defaut
+                else ote[i] = 1
+            }
+            for (i = 1; i <= n; i++) {
+                if ((l[i] != "[Default Applications]" && l[i] != "[Added Associations]") || (l[i] in avant))
+                    continue
+                vide = 1
+                for (j = i + 1; j <= n && index(l[j], "[") != 1; j++)
+                    if (!ote[j] && l[j] != "") vide = 0
+                if (!vide) continue
+                ote[i] = 1
+                if (i > 1 && l[i - 1] == "" && !ote[i - 1]) ote[i - 1] = 1
+            }
+            for (i = 1; i <= n; i++) if (!ote[i]) print l[i]
+        }
+    ' "$1"
+}
+
+# An earlier version noted the first install in the build folder, beside
+# cmake's list: that note is taken over. It did not note the databases: each
+# is taken as missing, its sources as come since, so that it stays while it
+# has any.
+reprend_anciennes_notes() {
+    local anciennes=$construction/bureau-installe
+    if [ -f "$notes/fichiers" ] || [ ! -f "$liste" ] ||
+        [ "$(cat "$anciennes/prefixe" 2>/dev/null)" != "$prefixe" ]; then
+        return 0
     fi
-    if contient "$donnees/mime/packages" -name '*.xml'; then
-        outil update-mime-database "$donnees/mime"
-    elif [ -d "$donnees/mime" ]; then
-        # All of it but the packages is made by update-mime-database.
-        find "$donnees/mime" -mindepth 1 -maxdepth 1 ! -name packages -exec rm -rf {} +
-    fi
-    if contient "$donnees/icons/hicolor" ! -name icon-theme.cache ! -name index.theme; then
-        outil gtk-update-icon-cache -q -f -t "$donnees/icons/hicolor"
-    else
-        rm -f "$donnees/icons/hicolor/icon-theme.cache"
-    fi
+    mkdir -p "$notes"
+    cp "$anciennes/dossiers" "$notes/dossiers"
+    printf '%s\n' "${bases[@]}" >"$notes/bases-absentes"
+    touch -d @0 "$notes/bases-absentes"
+    [ ! -f "$anciennes/mimeapps-avant" ] || note_mimeapps "$anciennes/mimeapps-avant" >"$notes/mimeapps"
+    sort -u "$liste" >"$notes/fichiers"
+    rm -rf "$anciennes"
 }
 
 installe() {
     if [ -n "${XDG_DATA_HOME:-}" ] && [ "$XDG_DATA_HOME" != "$donnees" ]; then
         echo "Attention : XDG_DATA_HOME n'est pas $donnees : le bureau n'y cherchera pas le programme." >&2
     fi
-    # A second install into the same home keeps what the first one found.
-    if [ "$(cat "$notes/prefixe" 2>/dev/null)" != "$prefixe" ]; then
-        local essai
+    reprend_anciennes_notes
+    # The first install notes what it finds, before it changes anything; the
+    # list of files, written last, tells that the note is whole.
+    if [ ! -f "$notes/fichiers" ]; then
+        local essai dossiers b
         essai=$(mktemp -d)
         # The folders it is to make, read from a trial install aside.
         DESTDIR=$essai cmake --install "$construction" --prefix "$prefixe" >/dev/null
-        rm -rf "$notes"
-        mkdir "$notes"
-        (cd "$essai$prefixe" && find . -type d) | while IFS= read -r dossier; do
+        dossiers=$( (cd "$essai$prefixe" && find . -type d) | while IFS= read -r dossier; do
             dossier=$prefixe${dossier#.}
             [ -d "$dossier" ] || printf '%s\n' "$dossier"
-        done >"$notes/dossiers"
+        done)
         rm -rf "$essai"
-        [ -d "${mimeapps%/*}" ] || printf '%s\n' "${mimeapps%/*}" >>"$notes/dossiers"
-        [ ! -f "$mimeapps" ] || cp -p "$mimeapps" "$notes/mimeapps-avant"
-        printf '%s\n' "$prefixe" >"$notes/prefixe"
+        [ -d "${mimeapps%/*}" ] || dossiers+=$'\n'${mimeapps%/*}
+        rm -rf "$notes"
+        mkdir -p "$notes"
+        printf '%s\n' "$dossiers" | sed '/^$/d' >"$notes/dossiers"
+        for b in "${bases[@]}"; do
+            base_presente "$b" || printf '%s\n' "$b"
+        done >"$notes/bases-absentes"
+        [ ! -f "$mimeapps" ] || note_mimeapps "$mimeapps" >"$notes/mimeapps"
+        : >"$notes/fichiers"
     fi
     cmake --install "$construction" --prefix "$prefixe"
-    met_a_jour_bases
+    sort -u "$notes/fichiers" "$liste" -o "$notes/fichiers"
+    for b in "${bases[@]}"; do
+        fait_base "$b"
+    done
     if command -v xdg-mime >/dev/null; then
-        # xdg-mime 1.2 makes no folder.
+        # xdg-mime 1.2 makes no folder. It writes the file anew, with the
+        # umask's mode: it writes it private here, then the file gets back the
+        # mode it had.
         mkdir -p "${mimeapps%/*}"
-        xdg-mime default "$entree" "$type_etat"
-        cp -p "$mimeapps" "$notes/mimeapps-apres"
+        local mode
+        if [ -e "$mimeapps" ]; then
+            mode=$(stat -L -c %a "$mimeapps")
+        else
+            mode=$(printf '%o' $((0666 & ~$(umask))))
+        fi
+        (umask 077 && xdg-mime default "$entree" "$type_etat")
+        chmod "$mode" "$mimeapps"
     else
         echo "xdg-mime manque : le programme n'est pas l'application par défaut des fichiers d'état." >&2
     fi
 }
 
 desinstalle() {
-    if [ ! -f "$liste" ]; then
-        echo "Rien à désinstaller : $liste, que ./build.sh install écrit, manque." >&2
+    reprend_anciennes_notes
+    if [ ! -f "$notes/fichiers" ]; then
+        echo "Rien à désinstaller : aucune installation n'est notée dans $notes." >&2
         exit 1
     fi
-    local fichiers f
-    mapfile -t fichiers <"$liste"
-    for f in "${fichiers[@]}"; do
-        case $f in
-        "$prefixe/"*) ;;
+    # Whatever could stop the undoing is met before anything is removed, so
+    # that a run stopped later is finished by the next one.
+    local fichiers=() f chemin racine
+    racine=$(realpath -ms -- "$prefixe")
+    while IFS= read -r f; do
+        [ -n "$f" ] || continue
+        # Judged with its .. resolved, but not its links: a folder of the
+        # user's under the prefix may be a link, and the install wrote through
+        # it all the same.
+        chemin=$(realpath -ms -- "$f")
+        case $chemin in
+        "$racine/"*) fichiers+=("$chemin") ;;
         *)
-            echo "$liste nomme un fichier hors de $prefixe, qui reste : $f" >&2
+            echo "$notes/fichiers nomme un fichier hors de $prefixe : rien n'est désinstallé ($f)." >&2
             exit 1
             ;;
         esac
-    done
+    done <"$notes/fichiers"
+    local cible="" nouveau=""
+    if [ -f "$mimeapps" ]; then
+        cible=$(readlink -f -- "$mimeapps")
+        local note=$notes/mimeapps
+        [ -f "$note" ] || note=/dev/null
+        if ! nouveau=$(mktemp "$cible.XXXXXX" 2>/dev/null) ||
+            ! sans_le_programme "$cible" "$note" >"$nouveau" 2>/dev/null; then
+            [ -z "$nouveau" ] || rm -f "$nouveau"
+            echo "$mimeapps n'a pu être lu ou récrit : rien n'est désinstallé." >&2
+            exit 1
+        fi
+    fi
     for f in "${fichiers[@]}"; do
         if [ -e "$f" ] || [ -L "$f" ]; then
             rm -f -- "$f"
             echo "Supprimé : $f"
         fi
     done
-    rm -f "$liste"
-    # The default goes back to what it was: the whole file while nothing else
-    # changed in it since the install, the program's own line otherwise.
-    if [ -f "$notes/mimeapps-apres" ] && cmp -s "$mimeapps" "$notes/mimeapps-apres"; then
-        if [ -f "$notes/mimeapps-avant" ]; then
-            cp -p "$notes/mimeapps-avant" "$mimeapps.valdorin-tmp"
-            mv -f "$mimeapps.valdorin-tmp" "$mimeapps"
+    if [ -n "$nouveau" ]; then
+        if cmp -s "$nouveau" "$cible"; then
+            rm -f "$nouveau"
+        elif [ ! -f "$notes/mimeapps" ] && ! grep -q '[^[:space:]]' "$nouveau"; then
+            # Made by the install, and nothing of anyone else's in it.
+            rm -f "$nouveau" "$cible"
         else
-            rm -f "$mimeapps"
+            chmod --reference="$cible" "$nouveau"
+            mv -f "$nouveau" "$cible"
         fi
-    elif [ -f "$mimeapps" ]; then
-        # grep says 1 when no line is left, 2 when it could not read.
-        local statut=0
-        grep -vFx -e "$type_etat=$entree" -e "$type_etat=$entree;" "$mimeapps" \
-            >"$mimeapps.valdorin-tmp" || statut=$?
-        if [ $statut -gt 1 ]; then
-            rm -f "$mimeapps.valdorin-tmp"
-            echo "$mimeapps n'a pu être lu : le programme y reste l'application des fichiers d'état." >&2
-            exit 1
-        fi
-        mv -f "$mimeapps.valdorin-tmp" "$mimeapps"
     fi
-    met_a_jour_bases
+    # A database missing before the install goes, unless another program's
+    # source came since; one that was there is made again without the program.
+    local b
+    for b in "${bases[@]}"; do
+        if grep -qxF "$b" "$notes/bases-absentes" && ! sources_base "$b" -cnewer "$notes/bases-absentes"; then
+            enleve_base "$b"
+        else
+            fait_base "$b"
+        fi
+    done
     # The folders it made, the deepest first, where nothing else came since.
-    if [ -f "$notes/dossiers" ]; then
-        LC_ALL=C sort -r "$notes/dossiers" | while IFS= read -r dossier; do
-            rmdir -- "$dossier" 2>/dev/null || true
-        done
-    fi
+    local dossiers=()
+    mapfile -t dossiers < <(LC_ALL=C sort -r "$notes/dossiers")
     rm -rf "$notes"
+    for f in "${dossiers[@]}"; do
+        rmdir -- "$f" 2>/dev/null || true
+    done
 }
 
 case $1 in

@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # The install for a user's desktop as ./build.sh install makes it
-# (desktop/bureau.sh), into a home of the test's own, beside a system text
+# (desktop/bureau.sh), into homes of the test's own, beside a system text
 # editor that claims text, CSV and XML files with the highest preference, as
-# KDE's editors do; then its undoing. The entry that desktop-file-validate
-# accepts, naming the installed program; each file type the main window
-# accepts as GIO reads it; the program first for its state files in GIO and
-# in KDE, while text and CSV files keep their default; the icon where the
-# hicolor theme looks for it, and on the installed program's window on an X
-# display; after the uninstall, the home as it was. Twice: in a new home, and
-# in one with a mimeapps.list and another program's entry of the user's.
-# Exit 77 (skipped) without a tool.
+# KDE's editors do; then its undoing, which must leave each home as it was.
+# On an X display with no session bus, as over ssh -X: none may be started.
+#   neuve        the entry, the file types as GIO reads them, the icons (the
+#                state files' too) and the window's; a clean rebuild, then a
+#                second install
+#   habitee      the user's mimeapps.list and another program's entry; a
+#                default the user sets between two installs stays
+#   sans-caches  another program's entry and icon, no database; a list naming
+#                a file outside ~/.local, then an unreadable mimeapps.list,
+#                stop the undoing before it removes anything
+#   liee         the applications folder a link, a private mimeapps.list
+# Everywhere the program first for its state files in GIO and in KDE, while
+# text and CSV files keep their default. Exit 77 (skipped) without a tool.
 #   verifie_installation.sh SOURCE_DIR BUILD_DIR
 set -u
 for outil in desktop-file-validate update-desktop-database update-mime-database \
@@ -22,7 +27,10 @@ echec() { echo "ÉCHEC : $*"; exit 1; }
 tmp=$(mktemp -d) && trap '{ kill -9 $(jobs -p) && wait; } 2>/dev/null; rm -rf "$tmp"' EXIT
 export HOME="$tmp/maison d'essai é" XDG_DATA_DIRS="$tmp/systeme:/usr/share"
 export XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$tmp/cache" GIO_USE_VFS=local LC_ALL=C.UTF-8
-unset XDG_CONFIG_HOME XDG_CURRENT_DESKTOP
+unset XDG_CONFIG_HOME XDG_CURRENT_DESKTOP DBUS_SESSION_BUS_ADDRESS
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/affichage" 2>/dev/null &
+for _ in $(seq 300); do [ -s "$tmp/affichage" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$tmp/affichage")"
 mkdir -p "$tmp/systeme/applications"
 cat >"$tmp/systeme/applications/editeur.desktop" <<'FIN'
 [Desktop Entry]
@@ -34,10 +42,15 @@ InitialPreference=9
 FIN
 update-desktop-database "$tmp/systeme/applications"
 
-premier_gio() { gio mime "$1" | sed -n '1s/^Default application for .*: //p'; }
+# The test's own readers find no bus either.
+premier_gio() { DBUS_SESSION_BUS_ADDRESS=disabled: gio mime "$1" | sed -n '1s/^Default application for .*: //p'; }
 premier_kde() {
-    XDG_CURRENT_DESKTOP=KDE ktraderclient5 --mimetype "$1" 2>/dev/null |
+    DBUS_SESSION_BUS_ADDRESS=disabled: XDG_CURRENT_DESKTOP=KDE ktraderclient5 --mimetype "$1" 2>/dev/null |
         sed -n "s/^DesktopEntryName : '\(.*\)'$/\1/p" | head -n 1
+}
+bureau() { # installe|desinstalle, as ./build.sh runs it, with nothing to say
+    avis=$(bash "$arbre/desktop/bureau.sh" "$1" "$construction" 2>&1 >/dev/null) && [ -z "$avis" ] ||
+        echec "$maison : $1 : $avis"
 }
 empreinte() { (cd "$HOME" && find . -printf '%M %p\n' | sort && find . -type f -exec md5sum {} + | sort); }
 
@@ -61,16 +74,15 @@ donnees.prn text/plain 12345 1,50 42
 FIN
     local icones="$prefixe/share/icons/hicolor" taille icone largeur
     [ -f "$icones/scalable/apps/invalid.valdorin.Valdorin.svg" ] || echec "pas d'icône vectorielle"
+    icone=$(gio info -a standard::icon "$tmp/etat.valdorin" | sed -n 's/^ *standard::icon: \([^,]*\).*/\1/p')
+    [ -f "$icones/48x48/apps/$icone.png" ] || echec "un fichier d'état a l'icône ${icone:-aucune}, hors du thème installé"
     for taille in 16 22 24 32 48 64 128 256; do
         icone="$icones/${taille}x$taille/apps/invalid.valdorin.Valdorin.png"
         largeur=$(od -An -tu4 --endian=big -j16 -N4 "$icone" 2>/dev/null | tr -d ' ')
         [ "$largeur" = "$taille" ] || echec "$icone : largeur ${largeur:-absente}"
     done
-    # The window, on a display of its own, the program's files outside the home.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/affichage" 2>/dev/null &
-    for _ in $(seq 300); do [ -s "$tmp/affichage" ] && break; sleep 0.1; done
+    # The window, the program's files outside the home.
     mkdir -m 700 "$tmp/execution"
-    export DISPLAY=":$(cat "$tmp/affichage")"
     XDG_CONFIG_HOME="$tmp/programme" XDG_DATA_HOME="$tmp/programme" XDG_RUNTIME_DIR="$tmp/execution" \
         DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/aucun-bus" QT_QPA_PLATFORM=xcb \
         "$prefixe/bin/valdorin" >/dev/null 2>&1 &
@@ -83,23 +95,47 @@ FIN
     done
 }
 
-for maison in neuve habitee; do
+arbre=$1 construction=$2
+notes="$XDG_DATA_HOME/invalid.valdorin.Valdorin-installation"
+sans_droits=()
+[ "$(id -u)" -ne 0 ] || sans_droits=(setpriv --bounding-set=-dac_override,-dac_read_search)
+autre() { # folder: another program's entry there
+    mkdir -p "$1"
+    sed 's/^MimeType=.*/MimeType=text\/x-autre;/' "$tmp/systeme/applications/editeur.desktop" >"$1/autre.desktop"
+}
+for maison in neuve habitee sans-caches liee; do
     rm -rf "$HOME" "$XDG_CACHE_HOME"
-    mkdir -p "$HOME" "$XDG_CACHE_HOME"
-    if [ $maison = habitee ]; then
-        mkdir -p "$HOME/.config" "$XDG_DATA_HOME/applications"
+    mkdir -p "$HOME/.config" "$XDG_CACHE_HOME"
+    liste="$HOME/.config/mimeapps.list"
+    case $maison in
+    neuve) rmdir "$HOME/.config" ;;
+    habitee)
         printf '[Default Applications]\ntext/html=navigateur.desktop\n\n[Added Associations]\ntext/plain=editeur.desktop;\n' \
-            >"$HOME/.config/mimeapps.list"
-        sed 's/^MimeType=.*/MimeType=text\/x-autre;/' "$tmp/systeme/applications/editeur.desktop" \
-            >"$XDG_DATA_HOME/applications/autre.desktop"
+            >"$liste"
+        autre "$XDG_DATA_HOME/applications"
         update-desktop-database "$XDG_DATA_HOME/applications"
-    fi
+        ;;
+    sans-caches)
+        autre "$XDG_DATA_HOME/applications"
+        mkdir -p "$XDG_DATA_HOME/icons/hicolor/48x48/apps"
+        cp "$arbre/resources/icones/valdorin-48.png" "$XDG_DATA_HOME/icons/hicolor/48x48/apps/autre.png"
+        echo "# le fichier de l'utilisateur" >"$HOME/.profile"
+        ;;
+    liee)
+        autre "$HOME/reglages/applications"
+        update-desktop-database "$HOME/reglages/applications"
+        mkdir -p "$XDG_DATA_HOME"
+        ln -s ../../reglages/applications "$XDG_DATA_HOME/applications"
+        printf '[Default Applications]\ntext/html=navigateur.desktop\n' >"$liste"
+        chmod 600 "$liste"
+        ;;
+    esac
+    [ ! -f "$liste" ] || cp "$liste" "$tmp/mimeapps-avant"
     avant=$(empreinte)
+    haut=$(ls -A "$construction")
     texte=$(premier_gio text/plain)
     csv=$(premier_gio text/csv)
-    avis=$(bash "$1/desktop/bureau.sh" installe "$2" 2>&1 >/dev/null) && [ -z "$avis" ] ||
-        echec "$maison : installation : $avis"
-    [ $maison = habitee ] || verifie_installation "$2"
+    bureau installe
     vu=$(premier_gio application/x-valdorin-state)
     [ "$vu" = invalid.valdorin.Valdorin.desktop ] || echec "$maison : GIO ouvre un état avec ${vu:-rien}"
     if command -v ktraderclient5 >/dev/null; then
@@ -108,9 +144,53 @@ for maison in neuve habitee; do
     fi
     [ "$(premier_gio text/plain)" = "$texte" ] || echec "$maison : text/plain s'ouvre avec $(premier_gio text/plain)"
     [ "$(premier_gio text/csv)" = "$csv" ] || echec "$maison : text/csv s'ouvre avec $(premier_gio text/csv)"
-    avis=$(bash "$1/desktop/bureau.sh" desinstalle "$2" 2>&1 >/dev/null) && [ -z "$avis" ] ||
-        echec "$maison : désinstallation : $avis"
+    case $maison in
+    neuve)
+        verifie_installation "$construction"
+        # A clean rebuild: the build folder loses what the install wrote there.
+        comm -13 <(echo "$haut") <(ls -A "$construction") | while IFS= read -r nom; do
+            rm -rf "${construction:?}/$nom"
+        done
+        bureau installe
+        ;;
+    habitee)
+        # A default of the user's own, set between two installs, and as it
+        # would have been without the program.
+        DBUS_SESSION_BUS_ADDRESS=disabled: xdg-mime default autre.desktop text/x-autre
+        mkdir "$tmp/attendu"
+        cp "$tmp/mimeapps-avant" "$tmp/attendu/mimeapps.list"
+        DBUS_SESSION_BUS_ADDRESS=disabled: XDG_CONFIG_HOME="$tmp/attendu" xdg-mime default autre.desktop text/x-autre
+        bureau installe
+        ;;
+    sans-caches)
+        echo "$HOME/.local/../.profile" >>"$notes/fichiers"
+        bash "$arbre/desktop/bureau.sh" desinstalle "$construction" >/dev/null 2>&1 &&
+            echec "$maison : un fichier hors de ~/.local a été accepté"
+        [ -f "$HOME/.profile" ] || echec "$maison : ~/.profile a été supprimé"
+        sed -i '$d' "$notes/fichiers"
+        mode=$(stat -c %a "$liste")
+        chmod 000 "$liste"
+        avis=$("${sans_droits[@]}" bash "$arbre/desktop/bureau.sh" desinstalle "$construction" 2>&1 >/dev/null) &&
+            echec "$maison : désinstallé avec mimeapps.list illisible"
+        grep -Fq "mimeapps.list n'a pu être lu" <<<"$avis" || echec "$maison : mimeapps.list illisible : $avis"
+        [ -f "$HOME/.local/bin/valdorin" ] || echec "$maison : la désinstallation arrêtée a supprimé le programme"
+        chmod "$mode" "$liste"
+        ;;
+    liee)
+        grep -q '^application/x-valdorin-state=invalid.valdorin.Valdorin.desktop;' \
+            "$XDG_DATA_HOME/applications/mimeinfo.cache" || echec "$maison : mimeinfo.cache sans le programme"
+        ;;
+    esac
+    bureau desinstalle
+    if [ $maison = habitee ]; then
+        cmp "$tmp/attendu/mimeapps.list" "$liste" || echec "$maison : mimeapps.list : $(cat "$liste")"
+        cat "$tmp/mimeapps-avant" >"$liste"
+    fi
     apres=$(empreinte)
     [ "$apres" = "$avant" ] || echec "$maison : la maison a changé : $(diff <(echo "$avant") <(echo "$apres"))"
+done
+for bus in $(pgrep -x dbus-daemon) $(pgrep -x dbus-launch); do
+    grep -qzxF "HOME=$HOME" "/proc/$bus/environ" 2>/dev/null &&
+        echec "un bus de session est resté : $(ps -o args= -p "$bus")"
 done
 echo "installation conforme"
