@@ -30,7 +30,7 @@ export XDG_DATA_HOME="$HOME/.local/share" XDG_CACHE_HOME="$tmp/cache" GIO_USE_VF
 unset XDG_CONFIG_HOME XDG_CURRENT_DESKTOP DBUS_SESSION_BUS_ADDRESS
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/affichage" 2>/dev/null &
 for _ in $(seq 300); do [ -s "$tmp/affichage" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$tmp/affichage")"
+DISPLAY=":$(cat "$tmp/affichage")" && export DISPLAY
 mkdir -p "$tmp/systeme/applications"
 cat >"$tmp/systeme/applications/editeur.desktop" <<'FIN'
 [Desktop Entry]
@@ -98,7 +98,7 @@ FIN
 arbre=$1 construction=$2
 notes="$XDG_DATA_HOME/invalid.valdorin.Valdorin-installation"
 sans_droits=()
-[ "$(id -u)" -ne 0 ] || sans_droits=(setpriv --bounding-set=-dac_override,-dac_read_search)
+[ "$(id -u)" -ne 0 ] || sans_droits=(setpriv "--bounding-set=-dac_override,-dac_read_search")
 autre() { # folder: another program's entry there
     mkdir -p "$1"
     sed 's/^MimeType=.*/MimeType=text\/x-autre;/' "$tmp/systeme/applications/editeur.desktop" >"$1/autre.desktop"
