@@ -46,39 +46,37 @@ outil() { # tool, arguments...: runs it, or says that it is missing
 contient() { [ -d "$1" ] && [ -n "$(find -H "$1" ! -type d "${@:2}" -print -quit)" ]; }
 
 # The databases through which desktops find the entries, file types and
-# icons: whether one is there, whether its sources hold a file that find's
-# tests select, making it again, removing it.
-base_presente() {
+# icons: the folder each is made in, and the file that tells it is there.
+bases=(applications mime icones)
+declare -A dossier_base=([applications]=$donnees/applications [mime]=$donnees/mime
+    [icones]=$donnees/icons/hicolor)
+declare -A cache_base=([applications]=mimeinfo.cache [mime]=mime.cache [icones]=icon-theme.cache)
+base_presente() { [ -e "${dossier_base[$1]}/${cache_base[$1]}" ]; }
+sources_base() { # base, find tests...: whether its sources hold a file they select
     case $1 in
-    applications) [ -e "$donnees/applications/mimeinfo.cache" ] ;;
-    mime) [ -e "$donnees/mime/mime.cache" ] ;;
-    icones) [ -e "$donnees/icons/hicolor/icon-theme.cache" ] ;;
-    esac
-}
-sources_base() { # base, find tests...
-    case $1 in
-    applications) contient "$donnees/applications" -name '*.desktop' "${@:2}" ;;
-    mime) contient "$donnees/mime/packages" -name '*.xml' "${@:2}" ;;
-    icones) contient "$donnees/icons/hicolor" ! -name icon-theme.cache ! -name index.theme "${@:2}" ;;
+    applications) contient "${dossier_base[$1]}" -name '*.desktop' "${@:2}" ;;
+    mime) contient "${dossier_base[$1]}/packages" -name '*.xml' "${@:2}" ;;
+    icones) contient "${dossier_base[$1]}" ! -name "${cache_base[$1]}" ! -name index.theme "${@:2}" ;;
     esac
 }
 fait_base() {
+    local dossier=${dossier_base[$1]}
+    [ -d "$dossier" ] || return 0
     case $1 in
-    applications) [ ! -d "$donnees/applications" ] || outil update-desktop-database "$donnees/applications" ;;
-    mime) [ ! -d "$donnees/mime" ] || outil update-mime-database "$donnees/mime" ;;
-    icones) [ ! -d "$donnees/icons/hicolor" ] || outil gtk-update-icon-cache -q -f -t "$donnees/icons/hicolor" ;;
+    applications) outil update-desktop-database "$dossier" ;;
+    mime) outil update-mime-database "$dossier" ;;
+    icones) outil gtk-update-icon-cache -q -f -t "$dossier" ;;
     esac
 }
 enleve_base() {
-    case $1 in
-    applications) rm -f "$donnees/applications/mimeinfo.cache" ;;
-    # All of it but the packages is made by update-mime-database.
-    mime) [ ! -d "$donnees/mime" ] ||
-        find -H "$donnees/mime" -mindepth 1 -maxdepth 1 ! -name packages -exec rm -rf {} + ;;
-    icones) rm -f "$donnees/icons/hicolor/icon-theme.cache" ;;
-    esac
+    local dossier=${dossier_base[$1]}
+    if [ "$1" != mime ]; then
+        rm -f "$dossier/${cache_base[$1]}"
+    elif [ -d "$dossier" ]; then
+        # All of it but the packages is made by update-mime-database.
+        find -H "$dossier" -mindepth 1 -maxdepth 1 ! -name packages -exec rm -rf {} +
+    fi
 }
-bases=(applications mime icones)
 
 # What the undoing needs of mimeapps.list $1: its section headings, and the
 # state type's default where it names another program.
@@ -212,22 +210,21 @@ desinstalle() {
     fi
     # Whatever could stop the undoing is met before anything is removed, so
     # that a run stopped later is finished by the next one.
-    local fichiers=() f chemin racine
+    # Each file judged with its .. resolved, but not its links: a folder of
+    # the user's under the prefix may be a link, and the install wrote
+    # through it all the same.
+    local fichiers=() f racine
+    mapfile -t fichiers < <(sed '/^$/d' "$notes/fichiers" | xargs -r -d '\n' realpath -ms --)
     racine=$(realpath -ms -- "$prefixe")
-    while IFS= read -r f; do
-        [ -n "$f" ] || continue
-        # Judged with its .. resolved, but not its links: a folder of the
-        # user's under the prefix may be a link, and the install wrote through
-        # it all the same.
-        chemin=$(realpath -ms -- "$f")
-        case $chemin in
-        "$racine/"*) fichiers+=("$chemin") ;;
+    for f in "${fichiers[@]}"; do
+        case $f in
+        "$racine/"*) ;;
         *)
             echo "$notes/fichiers nomme un fichier hors de $prefixe : rien n'est désinstallé ($f)." >&2
             exit 1
             ;;
         esac
-    done <"$notes/fichiers"
+    done
     local cible="" nouveau=""
     if [ -f "$mimeapps" ]; then
         cible=$(readlink -f -- "$mimeapps")
