@@ -150,6 +150,17 @@ void w_alerte::cb_ne_plus_Action() {
         memoire_->clefs_consigne.removeOne(clef_consigne_courante);
 }
 
+bool w_alerte::event(QEvent* evenement) {
+    const bool traite = w_secondaire::event(evenement);
+    // The alert fills its whole surface itself. A style may draw a dialog's
+    // background: KDE's Breeze draws a line along its top edge, under the
+    // title bar, of which the message area (from x = 99) leaves a stub at the
+    // top left. Once the style has set the window up, it draws none of it.
+    if (evenement->type() == QEvent::Polish || evenement->type() == QEvent::StyleChange)
+        setAttribute(Qt::WA_StyledBackground, false);
+    return traite;
+}
+
 bool w_alerte::eventFilter(QObject* objet, QEvent* evenement) {
     // The dialog's link also points while pressed and turns grey when left.
     if (objet == lien_un) {

@@ -80,6 +80,7 @@ public:
     void setVisible(bool visible) override;
 
 protected:
+    bool event(QEvent* evenement) override;
     bool eventFilter(QObject* objet, QEvent* evenement) override;
 
 private:

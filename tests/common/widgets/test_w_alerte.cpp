@@ -7,10 +7,14 @@
 #include "repondeur.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -31,6 +35,26 @@ int largeur_case(const QString& legende) {
 void clique(QWidget* controle) {
     QTest::mouseClick(controle, Qt::LeftButton, {}, QPoint(5, 5));
 }
+
+// A style that draws a dialog's background itself, as KDE's Breeze does: a
+// line along its top edge.
+class style_ligne_haute : public QProxyStyle {
+public:
+    style_ligne_haute() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+    using QProxyStyle::polish;
+    void polish(QWidget* controle) override {
+        QProxyStyle::polish(controle);
+        if (qobject_cast<QDialog*>(controle))
+            controle->setAttribute(Qt::WA_StyledBackground);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* peintre,
+                       const QWidget* controle) const override {
+        if (element == PE_Widget && qobject_cast<const QDialog*>(controle))
+            peintre->drawLine(controle->rect().topLeft(), controle->rect().topRight());
+        else
+            QProxyStyle::drawPrimitive(element, option, peintre, controle);
+    }
+};
 
 // The alert dialog over a main window of 711 × 500 at (100, 50). The one
 // instance lives for the whole run, so every test uses keys of its own.
@@ -433,6 +457,25 @@ TEST_F(Alerte, ShowsTheApplicationLogo) {
     const auto premultipliee = QImage::Format_ARGB32_Premultiplied;
     EXPECT_EQ(alerte.canvas_logo->pixmap().toImage().convertToFormat(premultipliee),
               logo.convertToFormat(premultipliee));
+}
+
+TEST_F(Alerte, AStyleDrawsNothingOnTheAlertsBackground) {
+    const QString style_avant = QApplication::style()->name();
+    // The style set before the alert shows (its first show, when this test
+    // runs alone), then set again once it has shown.
+    for (const bool apres_affichage : {false, true}) {
+        QApplication::setStyle(new style_ligne_haute);
+        quand_visible([&](QWidget*) {
+            const QImage haut = alerte.grab(QRect(0, 0, alerte.width(), 1)).toImage();
+            int traits = 0;
+            for (int x = 0; x < haut.width(); ++x)
+                traits += haut.pixelColor(x, 0) != alerte.palette().color(QPalette::Window);
+            EXPECT_EQ(traits, 0) << (apres_affichage ? "style set again" : "style set first");
+            clique(alerte.bt_un);
+        });
+        alerte.message("Fond", "");
+    }
+    QApplication::setStyle(style_avant);
 }
 
 TEST(AlerteSansFenetre, StaysWhereItIsWithoutAMainWindow) {
