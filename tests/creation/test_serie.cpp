@@ -410,6 +410,9 @@ TEST(serie, refus_et_rapports) {
          "Ligne 1, fichier meme.txt non créé\u00A0: il aurait remplacé le fichier de données.|"
          "Ligne 2, fichier m2.txt OK|",
          une},
+        // One column more than a record with its preview comment.
+        {"colonnes.txt", ligne("c14", "\tvu\tvu"), "",
+         "Ligne 1, erreur dans le nombre de colonnes|", une},
         {"ouvert.csv", ouvert, "popup_delimiteur=2", non_ferme, une},
         {"ouvert.csv", ouvert, "popup_delimiteur=2 cb_previsualiser=true", non_ferme, une},
         {"gros.txt", QByteArray("x\r\n").repeated(300), "", "ancien|",
