@@ -222,12 +222,12 @@ TEST_F(Parametres, PopupIndexOutsideTheMenuKeepsTheSelection) {
     menu.setObjectName("popup_protection");
     menu.addItems({"A", "B", "C", "D", "E"});
     menu.setCurrentIndex(2);
-    (*dictionnaire_parametres)["unique_popup_protection"] = "7";
-    parametre_popup(&menu, "import", "unique", 0);
-    EXPECT_EQ(menu.currentIndex(), 2);
-    (*dictionnaire_parametres)["unique_popup_protection"] = "-1";
-    parametre_popup(&menu, "import", "unique", 0);
-    EXPECT_EQ(menu.currentIndex(), 2);
+    // Past the end, one past it (the item count), before the start.
+    for (const char* hors : {"7", "5", "-1"}) {
+        (*dictionnaire_parametres)["unique_popup_protection"] = hors;
+        parametre_popup(&menu, "import", "unique", 0);
+        EXPECT_EQ(menu.currentIndex(), 2) << hors;
+    }
     (*dictionnaire_parametres)["unique_popup_protection"] = "4";
     parametre_popup(&menu, "import", "unique", 0);
     EXPECT_EQ(menu.currentIndex(), 4);
