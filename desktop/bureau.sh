@@ -6,10 +6,11 @@
 #   desktop/bureau.sh desinstalle BUILD_DIR   takes back what the installs did
 # ./build.sh install and uninstall call it, and so does the install test, in
 # a home of its own. What the undoing needs is noted in the home, so that it
-# outlives the build folder and any other clone: every file an install put
-# there, and what the first install found (the folders it was to make, the
-# databases that were missing, the headings and the state type's default in
-# mimeapps.list). Later installs keep that first note.
+# outlives the build folder and any other clone: every file and folder an
+# install put there, noted before it is put there, and what the first install
+# found (the databases that were missing, the headings and the state type's
+# default in mimeapps.list). One run at a time; a run stopped anywhere is
+# finished or taken back by the next one.
 set -euo pipefail
 if [ $# -ne 2 ]; then
     echo "usage: $0 installe|desinstalle BUILD_DIR" >&2
@@ -23,8 +24,12 @@ id=invalid.valdorin.Valdorin
 entree=$id.desktop
 type_etat=application/x-valdorin-state
 mimeapps=${XDG_CONFIG_HOME:-$HOME/.config}/mimeapps.list
-liste=$construction/install_manifest.txt
 notes=$donnees/$id-installation
+# The file that mimeapps.list is, or names, and the folder beside it where
+# its new content is written before it takes its place.
+cible=$(realpath -m -- "$mimeapps")
+travail_liste=${cible%/*}/.$id-mimeapps
+verrou=$HOME/.$id-verrou
 
 # With a display and no session bus, libdbus starts a bus through X11
 # (dbus-launch) and leaves it running; xdg-mime 1.2 asks the bus which desktop
@@ -35,7 +40,7 @@ fi
 
 outil() { # tool, arguments...: runs it, or says that it is missing
     if command -v "$1" >/dev/null; then
-        "$@"
+        "$@" 9>&-
     else
         echo "$1 manque : sa base n'est pas mise à jour." >&2
     fi
@@ -78,13 +83,28 @@ enleve_base() {
     fi
 }
 
+# The program's files under the prefix. Their names are its own: wherever
+# they are found, an install put them there.
+fichiers_du_programme() {
+    local f
+    for f in "$prefixe/bin/valdorin" "$donnees/applications/$entree" "$donnees/mime/packages/$id.xml"; do
+        if [ -e "$f" ] || [ -L "$f" ]; then printf '%s\n' "$f"; fi
+    done
+    [ ! -d "$donnees/icons/hicolor" ] ||
+        find -H "$donnees/icons/hicolor" -mindepth 3 -maxdepth 3 -path '*/apps/*' -name "$id.*" ! -type d
+}
+
+# mimeapps.list is read with its lines' CR LF ends, which GIO accepts: each
+# line is judged without its CR, and a line written again keeps it.
+
 # What the undoing needs of mimeapps.list $1: its section headings, and the
 # state type's default where it names another program.
 note_mimeapps() {
     awk -v cle="$type_etat=" -v entree="$entree" '
-        index($0, "[") == 1 { section = $0; print; next }
-        section == "[Default Applications]" && index($0, cle) == 1 &&
-            index(";" substr($0, length(cle) + 1) ";", ";" entree ";") == 0
+        { t = $0; sub(/\r$/, "", t) }
+        index(t, "[") == 1 { section = t; print; next }
+        section == "[Default Applications]" && index(t, cle) == 1 &&
+            index(";" substr(t, length(cle) + 1) ";", ";" entree ";") == 0
     ' "$1"
 }
 
@@ -97,115 +117,181 @@ note_mimeapps() {
 sans_le_programme() {
     awk -v cle="$type_etat=" -v entree="$entree" -v note="$2" '
         BEGIN {
-            while ((getline ligne <note) > 0)
-                if (index(ligne, "[") == 1) avant[ligne] = 1
+            while ((getline ligne <note) > 0) {
+                t = ligne
+                sub(/\r$/, "", t)
+                if (index(t, "[") == 1) avant[t] = 1
                 else defaut = ligne
+            }
         }
-        { l[++n] = $0 }
+        { l[++n] = $0; s[n] = $0; cr[n] = sub(/\r$/, "", s[n]) ? "\r" : "" }
         END {
             for (i = 1; i <= n; i++) {
-                if (index(l[i], "[") == 1) { section = l[i]; continue }
+                if (index(s[i], "[") == 1) { section = s[i]; continue }
                 if ((section != "[Default Applications]" && section != "[Added Associations]") ||
-                    index(l[i], cle) != 1)
+                    index(s[i], cle) != 1)
                     continue
-                k = split(substr(l[i], length(cle) + 1), apps, ";")
+                k = split(substr(s[i], length(cle) + 1), apps, ";")
                 reste = ""; trouve = 0
                 for (j = 1; j <= k; j++)
                     if (apps[j] == entree) trouve = 1
                     else if (apps[j] != "") reste = reste apps[j] ";"
                 if (!trouve) continue
-                if (reste != "") l[i] = cle reste
+                if (reste != "") l[i] = cle reste cr[i]
                 else if (section == "[Default Applications]" && defaut != "") l[i] = defaut
                 else ote[i] = 1
             }
             for (i = 1; i <= n; i++) {
-                if ((l[i] != "[Default Applications]" && l[i] != "[Added Associations]") || (l[i] in avant))
+                if ((s[i] != "[Default Applications]" && s[i] != "[Added Associations]") || (s[i] in avant))
                     continue
                 vide = 1
-                for (j = i + 1; j <= n && index(l[j], "[") != 1; j++)
-                    if (!ote[j] && l[j] != "") vide = 0
+                for (j = i + 1; j <= n && index(s[j], "[") != 1; j++)
+                    if (!ote[j] && s[j] != "") vide = 0
                 if (!vide) continue
                 ote[i] = 1
-                if (i > 1 && l[i - 1] == "" && !ote[i - 1]) ote[i - 1] = 1
+                if (i > 1 && s[i - 1] == "" && !ote[i - 1]) ote[i - 1] = 1
             }
             for (i = 1; i <= n; i++) if (!ote[i]) print l[i]
         }
     ' "$1"
 }
 
-# An earlier version noted the first install in the build folder, beside
-# cmake's list: that note is taken over. It did not note the databases: each
-# is taken as missing, its sources as come since, so that it stays while it
-# has any.
-reprend_anciennes_notes() {
-    local anciennes=$construction/bureau-installe
-    if [ -f "$notes/fichiers" ] || [ ! -f "$liste" ] ||
-        [ "$(cat "$anciennes/prefixe" 2>/dev/null)" != "$prefixe" ]; then
-        return 0
+# One run at a time, in the home: two runs at once would each write
+# mimeapps.list over the other's. The lock file is removed by the run that
+# holds it, at its end; one that waited for a file since removed takes the
+# new one.
+verrouille() {
+    while :; do
+        exec 9>>"$verrou"
+        flock 9
+        [ "$(stat -c %d:%i -- "$verrou" 2>/dev/null)" != "$(stat -L -c %d:%i /dev/fd/9)" ] || return 0
+    done
+}
+
+# A run writes aside, beside what it is to replace or make: a stopped run
+# leaves these for the next one to remove, a run that ends removes them.
+nettoie() {
+    rm -rf -- "$HOME/.$id-travail" "$prefixe/.$id-travail" "$donnees/.$id-travail" "$travail_liste"
+}
+
+# A note is written aside, in $nouvelle, and comes into place whole, in one
+# rename with the folders it lies in, which were missing: $travail is beside
+# the highest of them, $haut. Once in place, the lists of files and folders
+# alone are written again, each in one rename.
+a_cote() {
+    haut=$notes
+    while [ ! -d "${haut%/*}" ]; do haut=${haut%/*}; done
+    travail=${haut%/*}/.$id-travail
+    nouvelle=$travail/${notes#"${haut%/*}/"}
+}
+pose_note() {
+    if [ -f "$notes/fichiers" ]; then
+        mv -f -- "$nouvelle/dossiers" "$notes/dossiers"
+        mv -f -- "$nouvelle/fichiers" "$notes/fichiers"
+    else
+        mv -T -- "$travail/${haut##*/}" "$haut"
     fi
-    mkdir -p "$notes"
-    cp "$anciennes/dossiers" "$notes/dossiers"
-    printf '%s\n' "${bases[@]}" >"$notes/bases-absentes"
-    touch -d @0 "$notes/bases-absentes"
-    [ ! -f "$anciennes/mimeapps-avant" ] || note_mimeapps "$anciennes/mimeapps-avant" >"$notes/mimeapps"
-    sort -u "$liste" >"$notes/fichiers"
-    rm -rf "$anciennes"
+}
+
+# The program's files found where the home has no note are an earlier
+# version's install: it is noted as such, from the note that version kept in
+# the build folder where there is one (the folders it made, mimeapps.list as
+# it found it), or else as having made the folders that lead to those files
+# and to mimeapps.list (only those left empty go). Neither noted the
+# databases: each is taken as missing, its sources as come since where they
+# are newer than that install. A note in the build folder goes once read, or
+# where nothing of its install is left.
+reprend_installs() {
+    local anciennes=$construction/bureau-installe trouves
+    [ "$(cat "$anciennes/prefixe" 2>/dev/null)" = "$prefixe" ] || anciennes=""
+    trouves=$(fichiers_du_programme)
+    if [ ! -f "$notes/fichiers" ] && [ -n "$trouves" ]; then
+        mkdir -p "$nouvelle"
+        printf '%s\n' "$trouves" | sed '/^$/d' >"$nouvelle/fichiers"
+        printf '%s\n' "${bases[@]}" >"$nouvelle/bases-absentes"
+        if [ -n "$anciennes" ]; then
+            cp -- "$anciennes/dossiers" "$nouvelle/dossiers"
+            [ ! -f "$anciennes/mimeapps-avant" ] || note_mimeapps "$anciennes/mimeapps-avant" >"$nouvelle/mimeapps"
+            touch -r "$anciennes/prefixe" "$nouvelle/bases-absentes"
+        else
+            local f
+            while IFS= read -r f; do
+                while f=${f%/*} && [ "${f#"$HOME/"}" != "$f" ]; do printf '%s\n' "$f"; done
+            done <<<"$trouves"$'\n'"$mimeapps" | sort -u >"$nouvelle/dossiers"
+            # That install's time: its files' changes (cmake keeps their sources' times).
+            touch -d "@$(LC_ALL=C xargs -d '\n' stat -c %.9Z -- <<<"$trouves" | sort -n | head -n 1)" \
+                "$nouvelle/bases-absentes"
+        fi
+        pose_note
+        rm -rf -- "$travail"
+    fi
+    [ -z "$anciennes" ] || rm -rf -- "$anciennes"
 }
 
 installe() {
     if [ -n "${XDG_DATA_HOME:-}" ] && [ "$XDG_DATA_HOME" != "$donnees" ]; then
         echo "Attention : XDG_DATA_HOME n'est pas $donnees : le bureau n'y cherchera pas le programme." >&2
     fi
-    reprend_anciennes_notes
-    # The first install notes what it finds, before it changes anything; the
-    # list of files, written last, tells that the note is whole.
+    reprend_installs
+    a_cote
+    # What it is to put in place, read from a trial install aside, is noted
+    # before the first file is copied; the first install notes what it finds
+    # before it changes anything.
+    mkdir -p "$nouvelle"
+    local essai=$travail/essai$prefixe f b
+    DESTDIR=$travail/essai cmake --install "$construction" --prefix "$prefixe" >/dev/null
+    {
+        [ ! -f "$notes/dossiers" ] || cat "$notes/dossiers"
+        (cd "$essai" && find . -type d) | while IFS= read -r f; do
+            f=$prefixe${f#.}
+            [ -d "$f" ] || printf '%s\n' "$f"
+        done
+        [ -d "${mimeapps%/*}" ] || printf '%s\n' "${mimeapps%/*}"
+    } | sort -u >"$nouvelle/dossiers"
+    {
+        [ ! -f "$notes/fichiers" ] || cat "$notes/fichiers"
+        fichiers_du_programme
+        (cd "$essai" && find . ! -type d) | while IFS= read -r f; do printf '%s\n' "$prefixe${f#.}"; done
+    } | sed '/^$/d' | sort -u >"$nouvelle/fichiers"
     if [ ! -f "$notes/fichiers" ]; then
-        local essai dossiers b
-        essai=$(mktemp -d)
-        # The folders it is to make, read from a trial install aside.
-        DESTDIR=$essai cmake --install "$construction" --prefix "$prefixe" >/dev/null
-        dossiers=$( (cd "$essai$prefixe" && find . -type d) | while IFS= read -r dossier; do
-            dossier=$prefixe${dossier#.}
-            [ -d "$dossier" ] || printf '%s\n' "$dossier"
-        done)
-        rm -rf "$essai"
-        [ -d "${mimeapps%/*}" ] || dossiers+=$'\n'${mimeapps%/*}
-        rm -rf "$notes"
-        mkdir -p "$notes"
-        printf '%s\n' "$dossiers" | sed '/^$/d' >"$notes/dossiers"
         for b in "${bases[@]}"; do
             base_presente "$b" || printf '%s\n' "$b"
-        done >"$notes/bases-absentes"
-        [ ! -f "$mimeapps" ] || note_mimeapps "$mimeapps" >"$notes/mimeapps"
-        : >"$notes/fichiers"
+        done >"$nouvelle/bases-absentes"
+        [ ! -f "$mimeapps" ] || note_mimeapps "$mimeapps" >"$nouvelle/mimeapps"
     fi
+    pose_note
+    rm -rf -- "$travail"
     cmake --install "$construction" --prefix "$prefixe"
-    sort -u "$notes/fichiers" "$liste" -o "$notes/fichiers"
     for b in "${bases[@]}"; do
         fait_base "$b"
     done
     if command -v xdg-mime >/dev/null; then
-        # xdg-mime 1.2 makes no folder. It writes the file anew, with the
-        # umask's mode: it writes it private here, then the file gets back the
-        # mode it had.
-        mkdir -p "${mimeapps%/*}"
+        # xdg-mime writes the list anew, with the umask's mode, and leaves
+        # its temporary file where it is stopped: it works on a copy, in a
+        # private folder beside the list, which then takes the list's place
+        # with the list's mode.
         local mode
-        if [ -e "$mimeapps" ]; then
-            mode=$(stat -L -c %a "$mimeapps")
+        if [ -e "$cible" ]; then
+            mode=$(stat -c %a -- "$cible")
         else
             mode=$(printf '%o' $((0666 & ~$(umask))))
         fi
-        (umask 077 && xdg-mime default "$entree" "$type_etat")
-        chmod "$mode" "$mimeapps"
+        mkdir -p -- "${cible%/*}"
+        mkdir -m 700 -- "$travail_liste"
+        [ ! -e "$cible" ] || cp -- "$cible" "$travail_liste/mimeapps.list"
+        XDG_CONFIG_HOME=$travail_liste xdg-mime default "$entree" "$type_etat" 9>&-
+        chmod -- "$mode" "$travail_liste/mimeapps.list"
+        mv -f -- "$travail_liste/mimeapps.list" "$cible"
+        rm -rf -- "$travail_liste"
     else
         echo "xdg-mime manque : le programme n'est pas l'application par défaut des fichiers d'état." >&2
     fi
 }
 
 desinstalle() {
-    reprend_anciennes_notes
+    reprend_installs
     if [ ! -f "$notes/fichiers" ]; then
-        echo "Rien à désinstaller : aucune installation n'est notée dans $notes." >&2
+        echo "Rien à désinstaller : aucune installation n'est notée dans $notes, ni aucun fichier du programme sous $prefixe." >&2
         exit 1
     fi
     # Whatever could stop the undoing is met before anything is removed, so
@@ -214,7 +300,8 @@ desinstalle() {
     # the user's under the prefix may be a link, and the install wrote
     # through it all the same.
     local fichiers=() f racine
-    mapfile -t fichiers < <(sed '/^$/d' "$notes/fichiers" | xargs -r -d '\n' realpath -ms --)
+    mapfile -t fichiers < <({ cat "$notes/fichiers" && fichiers_du_programme; } | sed '/^$/d' |
+        xargs -r -d '\n' realpath -ms -- | sort -u)
     racine=$(realpath -ms -- "$prefixe")
     for f in "${fichiers[@]}"; do
         case $f in
@@ -225,35 +312,34 @@ desinstalle() {
             ;;
         esac
     done
-    local cible="" nouveau=""
+    local nouveau=""
     if [ -f "$mimeapps" ]; then
-        cible=$(readlink -f -- "$mimeapps")
         local note=$notes/mimeapps
         [ -f "$note" ] || note=/dev/null
-        if ! nouveau=$(mktemp "$cible.XXXXXX" 2>/dev/null) ||
-            ! sans_le_programme "$cible" "$note" >"$nouveau" 2>/dev/null; then
-            [ -z "$nouveau" ] || rm -f "$nouveau"
+        nouveau=$travail_liste/mimeapps.list
+        if ! mkdir -m 700 -- "$travail_liste" 2>/dev/null || ! sans_le_programme "$cible" "$note" >"$nouveau" 2>/dev/null; then
             echo "$mimeapps n'a pu être lu ou récrit : rien n'est désinstallé." >&2
             exit 1
         fi
     fi
+    local presents=()
     for f in "${fichiers[@]}"; do
-        if [ -e "$f" ] || [ -L "$f" ]; then
-            rm -f -- "$f"
-            echo "Supprimé : $f"
-        fi
+        if [ -e "$f" ] || [ -L "$f" ]; then presents+=("$f"); fi
     done
-    if [ -n "$nouveau" ]; then
-        if cmp -s "$nouveau" "$cible"; then
-            rm -f "$nouveau"
-        elif [ ! -f "$notes/mimeapps" ] && ! grep -q '[^[:space:]]' "$nouveau"; then
+    if [ ${#presents[@]} -gt 0 ]; then
+        rm -f -- "${presents[@]}"
+        printf 'Supprimé : %s\n' "${presents[@]}"
+    fi
+    if [ -n "$nouveau" ] && ! cmp -s "$nouveau" "$cible"; then
+        if [ ! -f "$notes/mimeapps" ] && ! grep -q '[^[:space:]]' "$nouveau"; then
             # Made by the install, and nothing of anyone else's in it.
-            rm -f "$nouveau" "$cible"
+            rm -f -- "$cible"
         else
-            chmod --reference="$cible" "$nouveau"
-            mv -f "$nouveau" "$cible"
+            chmod --reference="$cible" -- "$nouveau"
+            mv -f -- "$nouveau" "$cible"
         fi
     fi
+    rm -rf -- "$travail_liste"
     # A database missing before the install goes, unless another program's
     # source came since; one that was there is made again without the program.
     local b
@@ -265,19 +351,29 @@ desinstalle() {
         fi
     done
     # The folders it made, the deepest first, where nothing else came since.
-    local dossiers=()
-    mapfile -t dossiers < <(LC_ALL=C sort -r "$notes/dossiers")
-    rm -rf "$notes"
-    for f in "${dossiers[@]}"; do
-        rmdir -- "$f" 2>/dev/null || true
+    LC_ALL=C sort -r "$notes/dossiers" | xargs -r -d '\n' rmdir -- 2>/dev/null || true
+    # The note goes last, in one rename with the folders it lies in that the
+    # install made and that hold nothing else.
+    haut=$notes
+    while grep -qxF -- "${haut%/*}" "$notes/dossiers" && [ "$(ls -A -- "${haut%/*}")" = "${haut##*/}" ]; do
+        haut=${haut%/*}
     done
+    mv -T -- "$haut" "${haut%/*}/.$id-travail"
+    rm -rf -- "${haut%/*}/.$id-travail"
 }
 
 case $1 in
-installe) installe ;;
-desinstalle) desinstalle ;;
+installe | desinstalle) ;;
 *)
     echo "usage: $0 installe|desinstalle BUILD_DIR" >&2
     exit 2
     ;;
 esac
+verrouille
+trap 'nettoie; rm -f -- "$verrou"' EXIT
+nettoie
+# An earlier version wrote its note in place, its list of files last: one
+# that a stop left without it was written before anything was installed.
+if [ -d "$notes" ] && [ ! -f "$notes/fichiers" ]; then rm -rf -- "$notes"; fi
+a_cote
+"$1"

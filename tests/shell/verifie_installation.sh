@@ -12,7 +12,14 @@
 #   sans-caches  another program's entry and icon, no database; a list naming
 #                a file outside ~/.local, then an unreadable mimeapps.list,
 #                stop the undoing before it removes anything
-#   liee         the applications folder a link, a private mimeapps.list
+#   liee         the applications folder and mimeapps.list links, the list
+#                private
+#   ancienne     an install with its note in the previous form, in the build
+#                folder, undone from another one, taken over by an install
+#                from the same one, and after a clean rebuild
+#   arretee      no ~/.local, a CR LF mimeapps.list giving the state type to
+#                another program: a copy that fails, each run stopped at each
+#                of its changes, each followed by the next run
 # Everywhere the program first for its state files in GIO and in KDE, while
 # text and CSV files keep their default. Exit 77 (skipped) without a tool.
 #   verifie_installation.sh SOURCE_DIR BUILD_DIR
@@ -53,6 +60,38 @@ bureau() { # installe|desinstalle, as ./build.sh runs it, with nothing to say
         echec "$maison : $1 : $avis"
 }
 empreinte() { (cd "$HOME" && find . -printf '%M %p\n' | sort && find . -type f -exec md5sum {} + | sort); }
+compare() { # what: the home as it was before the first install
+    apres=$(empreinte)
+    [ "$apres" = "$avant" ] || echec "$1 : la maison a changé : $(diff <(echo "$avant") <(echo "$apres"))"
+}
+reconstruit() { # a clean rebuild: the build folder loses what the installs wrote there
+    comm -13 <(echo "$haut") <(ls -A "$construction") | while IFS= read -r nom; do
+        rm -rf "${construction:?}/$nom"
+    done
+}
+# A run in a process group of its own, the commands that change the home
+# counted: at the ARRET-th, the run is stopped there, with all its processes;
+# with ECHEC=1, the install in place (cmake with no DESTDIR) is made, then said
+# failed, as on a full disk.
+lance() { # installe|desinstalle, ARRET=N or ECHEC=1
+    echo 0 >"$tmp/compte"
+    env "${@:2}" COMPTE="$tmp/compte" PATH="$tmp/outils:$PATH" TMPDIR="$tmp/temporaires" \
+        setsid -w bash "$arbre/desktop/bureau.sh" "$1" "$construction" >/dev/null
+} 2>/dev/null
+mkdir "$tmp/outils" "$tmp/temporaires"
+cat >"$tmp/outils/outil" <<'FIN'
+#!/bin/bash
+PATH=${PATH#*:}
+read -r n <"$COMPTE" && echo $((++n)) >"$COMPTE"
+[ "$n" != "${ARRET-}" ] || kill -9 0
+[ "${0##*/}${ECHEC-}${DESTDIR-}" != cmake1 ] || { cmake "$@"; echo "No space left on device" >&2; exit 1; }
+exec "${0##*/}" "$@"
+FIN
+chmod +x "$tmp/outils/outil"
+for outil in cmake mkdir mv cp rm rmdir chmod touch xdg-mime update-desktop-database update-mime-database \
+    gtk-update-icon-cache; do
+    ln -s outil "$tmp/outils/$outil"
+done
 
 # The entry, the file types, the icons and the installed program's window.
 verifie_installation() { # build-dir
@@ -103,7 +142,7 @@ autre() { # folder: another program's entry there
     mkdir -p "$1"
     sed 's/^MimeType=.*/MimeType=text\/x-autre;/' "$tmp/systeme/applications/editeur.desktop" >"$1/autre.desktop"
 }
-for maison in neuve habitee sans-caches liee; do
+for maison in neuve habitee sans-caches liee ancienne arretee; do
     rm -rf "$HOME" "$XDG_CACHE_HOME"
     mkdir -p "$HOME/.config" "$XDG_CACHE_HOME"
     liste="$HOME/.config/mimeapps.list"
@@ -126,8 +165,17 @@ for maison in neuve habitee sans-caches liee; do
         update-desktop-database "$HOME/reglages/applications"
         mkdir -p "$XDG_DATA_HOME"
         ln -s ../../reglages/applications "$XDG_DATA_HOME/applications"
+        ln -s ../reglages/mimeapps.list "$liste"
         printf '[Default Applications]\ntext/html=navigateur.desktop\n' >"$liste"
         chmod 600 "$liste"
+        ;;
+    ancienne)
+        autre "$XDG_DATA_HOME/applications"
+        printf '[Added Associations]\ntext/plain=editeur.desktop;\n' >"$liste"
+        ;;
+    arretee)
+        printf '[Default Applications]\r\napplication/x-valdorin-state=autre.desktop\r\n\r\n' >"$liste"
+        printf '[Added Associations]\r\ntext/plain=editeur.desktop;\r\n' >>"$liste"
         ;;
     esac
     [ ! -f "$liste" ] || cp "$liste" "$tmp/mimeapps-avant"
@@ -147,10 +195,7 @@ for maison in neuve habitee sans-caches liee; do
     case $maison in
     neuve)
         verifie_installation "$construction"
-        # A clean rebuild: the build folder loses what the install wrote there.
-        comm -13 <(echo "$haut") <(ls -A "$construction") | while IFS= read -r nom; do
-            rm -rf "${construction:?}/$nom"
-        done
+        reconstruit
         bureau installe
         ;;
     habitee)
@@ -180,14 +225,50 @@ for maison in neuve habitee sans-caches liee; do
         grep -q '^application/x-valdorin-state=invalid.valdorin.Valdorin.desktop;' \
             "$XDG_DATA_HOME/applications/mimeinfo.cache" || echec "$maison : mimeinfo.cache sans le programme"
         ;;
+    ancienne)
+        for suite in autre meme reconstruit; do
+            mkdir "$construction/bureau-installe"
+            cp "$notes/dossiers" "$tmp/mimeapps-avant" "$construction/bureau-installe"
+            echo "$HOME/.local" >"$construction/bureau-installe/prefixe"
+            rm -r "$notes"
+            case $suite in
+            autre) construction="$tmp/autre" bureau desinstalle ;;
+            meme) bureau installe && bureau desinstalle ;;
+            reconstruit) reconstruit && bureau installe && bureau desinstalle ;;
+            esac
+            compare "$maison ($suite)"
+            reconstruit
+            bureau installe
+        done
+        ;;
+    arretee)
+        bureau desinstalle
+        lance installe ECHEC=1 && echec "$maison : une copie en échec a été dite réussie"
+        bureau desinstalle
+        compare "$maison : après une copie en échec"
+        # A stopped install followed by an uninstall, or by an install and an
+        # uninstall; a stopped uninstall followed by an uninstall.
+        for essai in installe installe-installe desinstalle; do
+            for ((n = 1; ; n++)); do
+                [ $essai != desinstalle ] || bureau installe
+                lance "${essai%-*}" ARRET=$n
+                read -r vus <"$tmp/compte"
+                [ $essai != installe-installe ] || bureau installe
+                lance desinstalle
+                compare "$maison : $essai arrêté à sa modification $n"
+                [ -z "$(ls -A "$tmp/temporaires")" ] || echec "$maison : $essai arrêté à $n : $(ls -A "$tmp/temporaires")"
+                [ "$vus" -ge $n ] || break
+            done
+        done
+        bureau installe
+        ;;
     esac
     bureau desinstalle
     if [ $maison = habitee ]; then
         cmp "$tmp/attendu/mimeapps.list" "$liste" || echec "$maison : mimeapps.list : $(cat "$liste")"
         cat "$tmp/mimeapps-avant" >"$liste"
     fi
-    apres=$(empreinte)
-    [ "$apres" = "$avant" ] || echec "$maison : la maison a changé : $(diff <(echo "$avant") <(echo "$apres"))"
+    compare "$maison"
 done
 for bus in $(pgrep -x dbus-daemon) $(pgrep -x dbus-launch); do
     grep -qzxF "HOME=$HOME" "/proc/$bus/environ" 2>/dev/null &&
