@@ -1,16 +1,20 @@
 #include "instance_unique.h"
 
 #include "ecriture_fichiers.h"
+#include "signaux_fin.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
@@ -19,6 +23,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <memory>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,6 +109,54 @@ private:
 };
 
 } // namespace
+
+// A start's wait for the program that runs, `attente_reponse_ms` in all: on
+// the event loop, so that a quit asked for by a signal (Ctrl+C, the end of
+// the session) ends it at once, and the start with it.
+class attente {
+public:
+    attente() {
+        minuterie.setSingleShot(true);
+        QObject::connect(&minuterie, &QTimer::timeout, &boucle, &QEventLoop::quit);
+        if (signaux_fin::descripteur() >= 0) {
+            signal_fin = std::make_unique<QSocketNotifier>(signaux_fin::descripteur(),
+                                                           QSocketNotifier::Read);
+            QObject::connect(signal_fin.get(), &QSocketNotifier::activated, &boucle,
+                             &QEventLoop::quit);
+        }
+    }
+
+    // Each `signal` of `emetteur` ends a step of the wait, for as long as the
+    // emitter lives.
+    template <typename Emetteur, typename Signal>
+    void reveil(const Emetteur* emetteur, Signal signal) {
+        QObject::connect(emetteur, signal, &boucle, &QEventLoop::quit);
+    }
+
+    // One step: the event loop runs until a signal given to `reveil` comes,
+    // or `plafond` ms pass. False once the wait is over: its time is up, or a
+    // quit was asked for.
+    bool attend(int plafond = attente_reponse_ms) {
+        interrompue = interrompue || signaux_fin::demandee();
+        if (!finie()) {
+            minuterie.start(std::min(plafond, restant(limite)));
+            boucle.exec(QEventLoop::ExcludeUserInputEvents);
+            interrompue = signaux_fin::demandee();
+        }
+        return !finie();
+    }
+
+    bool finie() const { return interrompue || limite.hasExpired(); }
+
+    const QDeadlineTimer limite{attente_reponse_ms};
+    // A quit was asked for while the start waited.
+    bool interrompue = false;
+
+private:
+    QEventLoop boucle;
+    QTimer minuterie;
+    std::unique_ptr<QSocketNotifier> signal_fin;
+};
 
 QList<QUrl> adresses_documents(const QStringList& arguments) {
     QList<QUrl> adresses;
@@ -224,13 +277,14 @@ programme_session::~programme_session() {
 bool programme_session::transmis(const QList<QUrl>& documents, const QString& jeton) {
     // A program that did not answer on the bus is not waited for again on the
     // socket.
-    const QDeadlineTimer limite(attente_reponse_ms);
-    return transmis_par_bus(documents, jeton, limite) ||
-           (!limite.hasExpired() && transmis_par_socket(documents, jeton, limite));
+    attente attente;
+    return transmis_par_bus(documents, jeton, attente) ||
+           (!attente.finie() && transmis_par_socket(documents, jeton, attente)) ||
+           attente.interrompue;
 }
 
 bool programme_session::transmis_par_bus(const QList<QUrl>& documents, const QString& jeton,
-                                         const QDeadlineTimer& limite) {
+                                         attente& attente) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
@@ -247,7 +301,7 @@ bool programme_session::transmis_par_bus(const QList<QUrl>& documents, const QSt
     // The name's owner may end between the question and the call: then the
     // name is free again, and asked for again. A call that timed out has used
     // the whole wait, and is not made again.
-    for (int essai = 0; essai < 3 && !limite.hasExpired(); ++essai) {
+    for (int essai = 0; essai < 3 && !attente.finie(); ++essai) {
         const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reponse =
             bus.interface()->registerService(identifiant,
                                              QDBusConnectionInterface::DontQueueService,
@@ -264,7 +318,11 @@ bool programme_session::transmis_par_bus(const QList<QUrl>& documents, const QSt
         if (!documents.isEmpty())
             appel << uris;
         appel << donnees;
-        if (bus.call(appel, QDBus::Block, restant(limite)).type() == QDBusMessage::ReplyMessage)
+        QDBusPendingCallWatcher retour(bus.asyncCall(appel, restant(attente.limite)));
+        attente.reveil(&retour, &QDBusPendingCallWatcher::finished);
+        while (!retour.isFinished() && attente.attend()) {
+        }
+        if (retour.isFinished() && retour.isValid())
             return true;
     }
     bus.unregisterObject(chemin_objet);
@@ -272,7 +330,7 @@ bool programme_session::transmis_par_bus(const QList<QUrl>& documents, const QSt
 }
 
 bool programme_session::transmis_par_socket(const QList<QUrl>& documents, const QString& jeton,
-                                            const QDeadlineTimer& limite) {
+                                            attente& attente) {
     // Qt gives the user's runtime folder, made by the session or by Qt itself,
     // readable by its owner alone; nothing where it belongs to someone else.
     const QString dossier = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -281,18 +339,25 @@ bool programme_session::transmis_par_socket(const QList<QUrl>& documents, const 
     const QString chemin = dossier + u'/' + identifiant;
     // Two starts at the same moment: one listens, the other then finds it.
     QLockFile verrou(chemin + QStringLiteral(".lock"));
-    if (!verrou.tryLock(restant(limite)))
-        return false;
+    while (!verrou.tryLock(0))
+        if (verrou.error() != QLockFile::LockFailedError || !attente.attend(100))
+            return false;
     QLocalSocket client;
+    attente.reveil(&client, &QLocalSocket::stateChanged);
+    attente.reveil(&client, &QLocalSocket::readyRead);
     client.connectToServer(chemin);
-    if (client.waitForConnected(std::min(2000, restant(limite)))) {
+    const QDeadlineTimer connexion(2000);
+    while (client.state() == QLocalSocket::ConnectingState && !connexion.hasExpired() &&
+           attente.attend(restant(connexion))) {
+    }
+    if (client.state() == QLocalSocket::ConnectedState) {
         if (!meme_utilisateur(client.socketDescriptor()))
             return false;
         client.write(message_socket(documents, jeton));
-        bool repondu = client.waitForBytesWritten(restant(limite));
-        while (repondu && !client.canReadLine())
-            repondu = !limite.hasExpired() && client.waitForReadyRead(restant(limite));
-        if (repondu && client.readLine() == "ok\n") {
+        while (!client.canReadLine() && client.state() == QLocalSocket::ConnectedState &&
+               attente.attend()) {
+        }
+        if (client.canReadLine() && client.readLine() == "ok\n") {
             // A program that took the bus name, then found one already
             // running without a bus, gives the name back.
             if (nom_sur_bus) {

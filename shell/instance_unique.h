@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-class QDeadlineTimer;
 class QLocalSocket;
 
 // One program per user session. The first start becomes the session's
@@ -56,6 +55,9 @@ QString jeton_activation();
 QByteArray message_socket(const QList<QUrl>& documents, const QString& jeton);
 std::optional<QList<QUrl>> lit_message_socket(const QByteArray& message, QString* jeton = nullptr);
 
+// A later start's wait for the answers of the program that runs.
+class attente;
+
 // The session's program, on the side of the process that is it.
 class programme_session : public QObject {
     Q_OBJECT
@@ -64,7 +66,8 @@ public:
     ~programme_session() override;
 
     // Makes this process the session's program, or hands `documents` to the
-    // one already running: true when it took them, and this start ends.
+    // one already running: true when it took them, or when a quit was asked
+    // for by a signal while this start waited for it: this start ends.
     bool transmis(const QList<QUrl>& documents, const QString& jeton);
 
     // Called by the bus adaptor and by the socket.
@@ -76,13 +79,11 @@ signals:
     void documents_recus(const QList<QUrl>& documents, const QString& jeton_activation);
 
 private:
-    // Each waits for an answer until `limite` at most.
-    bool transmis_par_bus(const QList<QUrl>& documents, const QString& jeton,
-                          const QDeadlineTimer& limite);
+    // Each waits for the answers through `attente`.
+    bool transmis_par_bus(const QList<QUrl>& documents, const QString& jeton, attente& attente);
     // Under the lock of the runtime folder: hands over to the socket of a
     // running program, or listens on it.
-    bool transmis_par_socket(const QList<QUrl>& documents, const QString& jeton,
-                             const QDeadlineTimer& limite);
+    bool transmis_par_socket(const QList<QUrl>& documents, const QString& jeton, attente& attente);
     void connexion();
     void lecture(QLocalSocket* client);
 

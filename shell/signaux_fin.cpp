@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace signaux_fin {
@@ -65,6 +66,15 @@ void surveille(QObject* proprietaire, std::function<void()> fin) {
         }
         fin();
     });
+}
+
+int descripteur() {
+    return tube[0];
+}
+
+bool demandee() {
+    pollfd attente = {tube[0], POLLIN, 0};
+    return tube[0] >= 0 && ::poll(&attente, 1, 0) > 0;
 }
 
 } // namespace signaux_fin

@@ -22,4 +22,11 @@ void installe();
 // where `installe` has not run (the test programs) or once it watches.
 void surveille(QObject* proprietaire, std::function<void()> fin);
 
+// For a wait before `surveille` watches (a later start's, for the program
+// that runs), which a quit ends at once: the descriptor that a signal caught
+// makes readable, -1 where `installe` has not run; and whether a signal has
+// come that `surveille` has not yet run.
+int descripteur();
+bool demandee();
+
 } // namespace signaux_fin

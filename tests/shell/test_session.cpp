@@ -11,6 +11,7 @@
 #include <array>
 #include <csignal>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -139,6 +140,39 @@ TEST(Session, UnDemarrageSuivantAttendUneFoisUnProgrammeQuiNeRepondPas) {
     EXPECT_LT(chrono.elapsed(), 50000);
     for (const auto& suivant : suivants)
         EXPECT_EQ(suivant->processus.state(), QProcess::Running);
+}
+
+// A later start waiting for a program that does not answer ends at once, as a
+// quit ends the program, when the system asks for a quit (Ctrl+C, the end of
+// the session): on the bus, on the socket, and behind another start that
+// holds the socket's lock.
+TEST(Session, UnDemarrageQuiAttendFinitDesQuUneFinEstDemandee) {
+    test_support::serveur_x serveur;
+    if (serveur.affichage.isEmpty())
+        GTEST_SKIP() << serveur.raison.toStdString();
+    const QString dossier = test_support::dossier_test();
+    auto fige = lance(serveur.environnement(), dossier, {});
+    ASSERT_TRUE(fige->attend_fenetres(1));
+    fige->signale(SIGSTOP);
+    const std::pair<QProcessEnvironment, int> cas[] = {{serveur.environnement(), SIGINT},
+                                                       {serveur.environnement(), SIGTERM},
+                                                       {sans_bus(serveur, dossier), SIGINT},
+                                                       {sans_bus(serveur, dossier), SIGTERM}};
+    std::vector<std::unique_ptr<test_support::programme_valdorin>> suivants;
+    for (const auto& [env, numero] : cas)
+        suivants.push_back(lance(env, dossier, {}));
+    // The signals come once each start catches them, and waits.
+    for (const auto& suivant : suivants)
+        ASSERT_TRUE(attend([&] { return suivant->signal_dans("SigCgt", SIGTERM); }));
+    QTest::qWait(2000);
+    QElapsedTimer chrono;
+    chrono.start();
+    for (std::size_t i = 0; i < suivants.size(); ++i)
+        suivants[i]->signale(cas[i].second);
+    for (std::size_t i = 0; i < suivants.size(); ++i) {
+        EXPECT_EQ(suivants[i]->attend_fin().comment, "exited with code 0") << i;
+        EXPECT_LT(chrono.elapsed(), 5000) << i;
+    }
 }
 
 } // namespace

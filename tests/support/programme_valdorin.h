@@ -51,6 +51,20 @@ public:
 
     void lance(const QStringList& arguments = {}) { processus.start(programme_, arguments); }
 
+    // Whether it catches signal `numero` (`masque` "SigCgt"), or ignores it
+    // ("SigIgn"), as the system tells.
+    bool signal_dans(const QByteArray& masque, int numero) const {
+        QFile etat(QStringLiteral("/proc/%1/status").arg(processus.processId()));
+        if (!etat.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& ligne : etat.readAll().split('\n'))
+            if (ligne.startsWith(masque + ':'))
+                return ligne.mid(masque.size() + 1).trimmed().toULongLong(nullptr, 16) >>
+                           (numero - 1) &
+                       1;
+        return false;
+    }
+
     // The ids of the windows whose title matches `titre` shown on the display.
     QByteArrayList fenetres(const QString& titre = "^Valdorin$") const {
         QProcess recherche;
