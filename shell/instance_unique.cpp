@@ -85,17 +85,22 @@ public:
 public slots:
     void Activate(const QVariantMap& donnees) { programme->recu({}, jeton_de(donnees)); }
 
-    void Open(const QStringList& uris, const QVariantMap& donnees) {
+    void Open(const QStringList& uris, const QVariantMap& donnees, const QDBusMessage& appel) {
         qsizetype taille = 0;
         QList<QUrl> documents;
         for (const QString& uri : uris) {
             taille += uri.size();
             const QUrl adresse(uri, QUrl::StrictMode);
             // A message that names something else than addresses, or that is
-            // too large, is no start of ours: ignored as a whole.
+            // too large, is no start of ours: refused as a whole, so that the
+            // caller knows that nothing was taken.
             if (taille > taille_maximale_message || !adresse.isValid() ||
-                adresse.scheme().isEmpty())
+                adresse.scheme().isEmpty()) {
+                appel.setDelayedReply(true);
+                QDBusConnection::sessionBus().send(
+                    appel.createErrorReply(QDBusError::InvalidArgs, {}));
                 return;
+            }
             documents.append(adresse);
         }
         programme->recu(documents, jeton_de(donnees));
@@ -107,6 +112,20 @@ public slots:
 private:
     programme_session* programme;
 };
+
+// How many of `documents`, from the first, the next part takes: as many as
+// keep its socket message under the largest one, one at least (the bus call
+// holds the same addresses in fewer bytes).
+qsizetype taille_partie(const QList<QUrl>& documents, const QString& jeton) {
+    qsizetype taille = message_socket({}, jeton).size();
+    qsizetype n = 0;
+    for (; n < documents.size(); ++n) {
+        taille += ligne_document.size() + documents[n].toEncoded().size() + 1;
+        if (taille > taille_maximale_message && n > 0)
+            break;
+    }
+    return n;
+}
 
 } // namespace
 
@@ -274,7 +293,7 @@ programme_session::~programme_session() {
     }
 }
 
-bool programme_session::transmis(const QList<QUrl>& documents, const QString& jeton) {
+bool programme_session::transmis(QList<QUrl>& documents, const QString& jeton) {
     // A program that did not answer on the bus is not waited for again on the
     // socket.
     attente attente;
@@ -283,7 +302,7 @@ bool programme_session::transmis(const QList<QUrl>& documents, const QString& je
            attente.interrompue;
 }
 
-bool programme_session::transmis_par_bus(const QList<QUrl>& documents, const QString& jeton,
+bool programme_session::transmis_par_bus(QList<QUrl>& documents, const QString& jeton,
                                          attente& attente) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
@@ -292,9 +311,6 @@ bool programme_session::transmis_par_bus(const QList<QUrl>& documents, const QSt
     // finds it.
     if (!bus.registerObject(chemin_objet, this, QDBusConnection::ExportAdaptors))
         return false;
-    QStringList uris;
-    for (const QUrl& document : documents)
-        uris.append(QString::fromUtf8(document.toEncoded()));
     QVariantMap donnees;
     if (!jeton.isEmpty())
         donnees.insert(QStringLiteral("activation-token"), jeton);
@@ -312,24 +328,37 @@ bool programme_session::transmis_par_bus(const QList<QUrl>& documents, const QSt
             nom_sur_bus = true;
             return false;
         }
-        QDBusMessage appel = QDBusMessage::createMethodCall(
-            identifiant, chemin_objet, interface_application,
-            documents.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("Open"));
-        if (!documents.isEmpty())
-            appel << uris;
-        appel << donnees;
-        QDBusPendingCallWatcher retour(bus.asyncCall(appel, restant(attente.limite)));
-        attente.reveil(&retour, &QDBusPendingCallWatcher::finished);
-        while (!retour.isFinished() && attente.attend()) {
-        }
-        if (retour.isFinished() && retour.isValid())
+        // The documents go in parts, each once the program took the one
+        // before.
+        bool pris = true;
+        do {
+            const qsizetype n = taille_partie(documents, jeton);
+            QDBusMessage appel = QDBusMessage::createMethodCall(
+                identifiant, chemin_objet, interface_application,
+                documents.isEmpty() ? QStringLiteral("Activate") : QStringLiteral("Open"));
+            if (!documents.isEmpty()) {
+                QStringList uris;
+                for (const QUrl& document : documents.first(n))
+                    uris.append(QString::fromUtf8(document.toEncoded()));
+                appel << uris;
+            }
+            appel << donnees;
+            QDBusPendingCallWatcher retour(bus.asyncCall(appel, restant(attente.limite)));
+            attente.reveil(&retour, &QDBusPendingCallWatcher::finished);
+            while (!retour.isFinished() && attente.attend()) {
+            }
+            pris = retour.isFinished() && retour.isValid();
+            if (pris)
+                documents.remove(0, n);
+        } while (pris && !documents.isEmpty());
+        if (pris)
             return true;
     }
     bus.unregisterObject(chemin_objet);
     return false;
 }
 
-bool programme_session::transmis_par_socket(const QList<QUrl>& documents, const QString& jeton,
+bool programme_session::transmis_par_socket(QList<QUrl>& documents, const QString& jeton,
                                             attente& attente) {
     // Qt gives the user's runtime folder, made by the session or by Qt itself,
     // readable by its owner alone; nothing where it belongs to someone else.
@@ -342,22 +371,35 @@ bool programme_session::transmis_par_socket(const QList<QUrl>& documents, const 
     while (!verrou.tryLock(0))
         if (verrou.error() != QLockFile::LockFailedError || !attente.attend(100))
             return false;
-    QLocalSocket client;
-    attente.reveil(&client, &QLocalSocket::stateChanged);
-    attente.reveil(&client, &QLocalSocket::readyRead);
-    client.connectToServer(chemin);
-    const QDeadlineTimer connexion(2000);
-    while (client.state() == QLocalSocket::ConnectingState && !connexion.hasExpired() &&
-           attente.attend(restant(connexion))) {
-    }
-    if (client.state() == QLocalSocket::ConnectedState) {
+    // One part a connection, each once the program took the one before.
+    for (;;) {
+        QLocalSocket client;
+        attente.reveil(&client, &QLocalSocket::stateChanged);
+        attente.reveil(&client, &QLocalSocket::readyRead);
+        client.connectToServer(chemin);
+        const QDeadlineTimer connexion(2000);
+        while (client.state() == QLocalSocket::ConnectingState && !connexion.hasExpired() &&
+               attente.attend(restant(connexion))) {
+        }
+        if (client.state() != QLocalSocket::ConnectedState) {
+            // Nobody listens: a socket that a killed program left goes.
+            if (client.error() == QLocalSocket::ConnectionRefusedError ||
+                client.error() == QLocalSocket::ServerNotFoundError)
+                break;
+            return false;
+        }
         if (!meme_utilisateur(client.socketDescriptor()))
             return false;
-        client.write(message_socket(documents, jeton));
+        const qsizetype n = taille_partie(documents, jeton);
+        client.write(message_socket(documents.first(n), jeton));
         while (!client.canReadLine() && client.state() == QLocalSocket::ConnectedState &&
                attente.attend()) {
         }
-        if (client.canReadLine() && client.readLine() == "ok\n") {
+        // A program that does not answer: this start runs on its own.
+        if (!client.canReadLine() || client.readLine() != "ok\n")
+            return false;
+        documents.remove(0, n);
+        if (documents.isEmpty()) {
             // A program that took the bus name, then found one already
             // running without a bus, gives the name back.
             if (nom_sur_bus) {
@@ -366,13 +408,7 @@ bool programme_session::transmis_par_socket(const QList<QUrl>& documents, const 
             }
             return true;
         }
-        // A program that does not answer: this start runs on its own.
-        return false;
     }
-    // Nobody listens: a socket that a killed program left goes.
-    if (client.error() != QLocalSocket::ConnectionRefusedError &&
-        client.error() != QLocalSocket::ServerNotFoundError)
-        return false;
     QLocalServer::removeServer(chemin);
     serveur.setSocketOptions(QLocalServer::UserAccessOption);
     if (serveur.listen(chemin))

@@ -66,9 +66,12 @@ public:
     ~programme_session() override;
 
     // Makes this process the session's program, or hands `documents` to the
-    // one already running: true when it took them, or when a quit was asked
-    // for by a signal while this start waited for it: this start ends.
-    bool transmis(const QList<QUrl>& documents, const QString& jeton);
+    // one already running, in order, in parts that each stay under the
+    // largest message; those it took leave `documents`. True when it took
+    // them all, or when a quit was asked for by a signal while this start
+    // waited for it: this start ends. Otherwise this process is the
+    // session's program, with the documents left.
+    bool transmis(QList<QUrl>& documents, const QString& jeton);
 
     // Called by the bus adaptor and by the socket.
     void recu(const QList<QUrl>& documents, const QString& jeton);
@@ -80,10 +83,10 @@ signals:
 
 private:
     // Each waits for the answers through `attente`.
-    bool transmis_par_bus(const QList<QUrl>& documents, const QString& jeton, attente& attente);
+    bool transmis_par_bus(QList<QUrl>& documents, const QString& jeton, attente& attente);
     // Under the lock of the runtime folder: hands over to the socket of a
     // running program, or listens on it.
-    bool transmis_par_socket(const QList<QUrl>& documents, const QString& jeton, attente& attente);
+    bool transmis_par_socket(QList<QUrl>& documents, const QString& jeton, attente& attente);
     void connexion();
     void lecture(QLocalSocket* client);
 

@@ -22,8 +22,7 @@ int main(int argc, char** argv) {
     ensemble_fichiers_drop::Initialize();
     ensemble_fichiers_resultat::Initialize();
     app application(argc, argv);
-    const QList<QUrl> documents =
-        instance_unique::adresses_documents(application.arguments().mid(1));
+    QList<QUrl> documents = instance_unique::adresses_documents(application.arguments().mid(1));
     instance_unique::programme_session session;
     if (session.transmis(documents, jeton))
         return 0;

@@ -38,6 +38,35 @@ lance(const QProcessEnvironment& env, const QString& dossier, const QStringList&
     return programme;
 }
 
+// Answers with Return the alerts that show in turn over the window
+// `principale` of `programme`, `nombre` at most: how many showed. The alert
+// shows again at once for each, so its hiding is told by the display itself.
+int repond_alertes(const test_support::serveur_x& serveur,
+                   const test_support::programme_valdorin& programme, const QByteArray& principale,
+                   int nombre) {
+    if (!attend([&] { return programme.fenetres().size() == 2; }))
+        return 0;
+    const QByteArrayList ouvertes = programme.fenetres();
+    const QByteArray alerte = ouvertes[ouvertes[0] == principale];
+    QProcess evenements;
+    evenements.setProcessEnvironment(serveur.environnement());
+    evenements.start("stdbuf", {"-oL", "xev", "-id", QString(alerte), "-event", "structure"});
+    QByteArray vus;
+    int n = 0;
+    while (n < nombre && attend([&] { return programme.fenetres().contains(alerte); })) {
+        serveur.lance("xdotool", {"windowactivate", "--sync", QString(alerte), "key", "Return"});
+        if (!attend([&] {
+                vus += evenements.readAllStandardOutput();
+                return vus.count("UnmapNotify") == n + 1;
+            }))
+            break;
+        ++n;
+    }
+    evenements.kill();
+    evenements.waitForFinished();
+    return n;
+}
+
 // A later start, on the bus or without one, hands its documents to the program
 // that runs and ends: they reach its window in order (a state restored, a
 // refusal for each unreadable file), and that program alone writes preferences.
@@ -81,26 +110,9 @@ TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
         EXPECT_EQ(suivant->attend_fin().comment, "exited with code 0")
             << arguments.join(' ').toStdString();
     }
-    // The restored state's message, then the two refusals: the alert shows
-    // again at once for each, so its hiding is told by the display itself.
-    ASSERT_TRUE(attend([&] { return fenetres().size() == 2; }));
-    const QByteArrayList ouvertes = fenetres();
-    const QByteArray alerte = ouvertes[ouvertes[0] == principale];
-    QProcess evenements;
-    evenements.setProcessEnvironment(serveur.environnement());
-    evenements.start("stdbuf", {"-oL", "xev", "-id", QString(alerte), "-event", "structure"});
-    QByteArray vus;
-    for (int n = 1; n <= 3; ++n) {
-        ASSERT_TRUE(attend([&] { return fenetres().contains(alerte); })) << n;
-        serveur.lance("xdotool", {"windowactivate", "--sync", QString(alerte), "key", "Return"});
-        ASSERT_TRUE(attend([&] {
-            vus += evenements.readAllStandardOutput();
-            return vus.count("UnmapNotify") == n;
-        })) << n;
-    }
+    // The restored state's message, then the two refusals.
+    ASSERT_EQ(repond_alertes(serveur, programme, principale, 3), 3);
     ASSERT_TRUE(attend([&] { return fenetres() == QByteArrayList{principale}; }));
-    evenements.kill();
-    evenements.waitForFinished();
     EXPECT_EQ(programme.preferences(), "") << "a later start wrote the preferences";
 
     serveur.lance("xdotool", {"windowactivate", "--sync", QString(principale), "key", "ctrl+q"});
@@ -140,6 +152,45 @@ TEST(Session, UnDemarrageSuivantAttendUneFoisUnProgrammeQuiNeRepondPas) {
     EXPECT_LT(chrono.elapsed(), 50000);
     for (const auto& suivant : suivants)
         EXPECT_EQ(suivant->processus.state(), QProcess::Running);
+}
+
+// A later start given more documents than one message holds (2,000 names of
+// 120 accented letters, 1.4 MB of addresses) hands them all over, on the bus
+// and without one, in parts and in order: the state file first and the one
+// last both reach the window, and the last one is restored last.
+TEST(Session, DesDocumentsAuDelaDUnMessageArriventTousEtDansLOrdre) {
+    test_support::serveur_x serveur;
+    if (serveur.affichage.isEmpty())
+        GTEST_SKIP() << serveur.raison.toStdString();
+    const QString dossier = test_support::dossier_test();
+    const auto etat = [&](const char* nom, const QByteArray& prix) {
+        QFile fichier(dossier + "/" + nom);
+        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly) &&
+                    fichier.write("<valdorin><unique_ch_prix>" + prix +
+                                  "</unique_ch_prix></valdorin>") > 0);
+        return fichier.fileName();
+    };
+    QStringList documents{etat("premier.valdorin", "1,11")};
+    for (int i = 0; i < 2000; ++i) {
+        documents.append(dossier + "/" + QString::number(i).rightJustified(4, u'0') +
+                         QString(116, u'é'));
+        QFile(documents.last()).open(QIODevice::WriteOnly);
+    }
+    documents.append(etat("dernier.valdorin", "2,22"));
+    int n = 0;
+    for (const QProcessEnvironment& env : {serveur.environnement(), sans_bus(serveur, dossier)}) {
+        const QString sien = dossier + "/" + QString::number(++n);
+        auto programme = lance(env, sien, {});
+        ASSERT_TRUE(programme->attend_fenetres(1)) << n;
+        const QByteArray principale = programme->fenetres().constFirst();
+        EXPECT_EQ(lance(env, sien, documents)->attend_fin().comment, "exited with code 0") << n;
+        EXPECT_EQ(repond_alertes(serveur, *programme, principale, 2), 2) << n;
+        serveur.lance("xdotool",
+                      {"windowactivate", "--sync", QString(principale), "key", "ctrl+q"});
+        EXPECT_EQ(programme->attend_fin().comment, "exited with code 0") << n;
+        EXPECT_TRUE(programme->preferences().contains("<unique_ch_prix>2,22</unique_ch_prix>"))
+            << n;
+    }
 }
 
 // A later start waiting for a program that does not answer ends at once, as a
