@@ -17,9 +17,9 @@ const char aide[] = "<valdorin><globale_aide>true</globale_aide></valdorin>";
 
 // Starts the program with the preferences file `nom` holding `preferences`,
 // and when `alerte` a state file that is not one, whose alert shows over the
-// window: whether its windows show.
+// window, the signal `ignore` ignored: whether its windows show.
 bool demarre(programme_valdorin& programme, const QString& nom, const char* preferences,
-             bool alerte) {
+             bool alerte, int ignore = 0) {
     const auto ecrit = [](const QString& chemin, const char* texte) {
         QFile fichier(chemin);
         return fichier.open(QIODevice::WriteOnly) && fichier.write(texte) >= 0;
@@ -28,7 +28,7 @@ bool demarre(programme_valdorin& programme, const QString& nom, const char* pref
     if ((preferences && !ecrit(programme.dossier_preferences() + "/" + nom, preferences)) ||
         (alerte && !ecrit(etat, "pas un état")))
         return false;
-    programme.lance(alerte ? QStringList{etat} : QStringList{});
+    programme.lance(alerte ? QStringList{etat} : QStringList{}, ignore);
     return programme.attend_fenetres(alerte ? 2 : 1);
 }
 
@@ -36,21 +36,21 @@ bool demarre(programme_valdorin& programme, const QString& nom, const char* pref
 // gone, Ctrl+C) quits as "&Quitter" does: the preferences read from a file of
 // an earlier version are written under the current name, and the program ends
 // with status 0; so too under an alert and with a second signal while the
-// quit runs.
+// quit runs. A SIGHUP that the program was started with ignored (nohup)
+// stays ignored.
 TEST(FinDemandee, LesPreferencesSontEcritesEtLeProgrammeFinitBien) {
-    const std::pair<std::vector<int>, bool> cas[] = {{{SIGTERM}, false},
-                                                     {{SIGHUP}, false},
-                                                     {{SIGINT}, false},
-                                                     {{SIGTERM, SIGTERM}, false},
-                                                     {{SIGTERM}, true}};
+    const std::tuple<std::vector<int>, bool, int> cas[] = {
+        {{SIGTERM}, false, 0},          {{SIGHUP}, false, 0}, {{SIGINT}, false, 0},
+        {{SIGTERM, SIGTERM}, false, 0}, {{SIGTERM}, true, 0}, {{SIGHUP, SIGTERM}, false, SIGHUP}};
     test_support::serveur_x serveur;
     if (serveur.affichage.isEmpty() || QStandardPaths::findExecutable("xdotool").isEmpty())
         GTEST_SKIP() << "Xvfb, openbox and xdotool needed: " << serveur.raison.toStdString();
     int n = 0;
-    for (const auto& [signaux, alerte] : cas) {
+    for (const auto& [signaux, alerte, ignore] : cas) {
         programme_valdorin programme(VALDORIN, serveur.environnement(),
                                      test_support::dossier_test() + "/" + QString::number(++n));
-        ASSERT_TRUE(demarre(programme, "Valdorin_2_11.prefs", aide, alerte)) << n;
+        ASSERT_TRUE(demarre(programme, "Valdorin_2_11.prefs", aide, alerte, ignore)) << n;
+        EXPECT_TRUE(!ignore || programme.signal_dans("SigIgn", ignore)) << n;
         for (const int numero : signaux)
             programme.signale(numero);
         const auto fin = programme.attend_fin();

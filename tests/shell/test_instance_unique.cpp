@@ -14,7 +14,7 @@ using namespace instance_unique;
 // What a command line names, as a start hands it over, and what the program
 // that receives it opens or tells: a path from the current folder, a
 // percent-encoded URI with spaces and accents, a URI of this machine's host,
-// and the addresses of no readable file here.
+// and the addresses of no readable file here, a drive's path among them.
 TEST(InstanceUnique, LesDocumentsDUneLigneDeCommandeSontOuvertsOuRefusesAvecLeurRaison) {
     const QString dossier = test_support::dossier_test();
     const QString etat = dossier + "/état enregistré.valdorin";
@@ -31,6 +31,7 @@ TEST(InstanceUnique, LesDocumentsDUneLigneDeCommandeSontOuvertsOuRefusesAvecLeur
         {encode, etat, ""},
         {"file://localhost" + QUrl::toPercentEncoding(etat, "/"), etat, ""},
         {"absent.valdorin", "", "il n'existe pas, ou plus, à cet endroit."},
+        {"C:/x.valdorin", "", "il n'existe pas, ou plus, à cet endroit."},
         {"http://www.valdorin.invalid/a.valdorin", "",
          "ce n'est pas un fichier de cet ordinateur."},
         {"file://autre-machine.invalid/a.valdorin", "",
@@ -62,7 +63,7 @@ TEST(InstanceUnique, UnMessageMalFormeOuTropGrandEstIgnore) {
     EXPECT_EQ(jeton, "j-1");
     for (const QByteArray& suite :
          QByteArrayList{"", "inconnu x\n\n", "document pas une adresse\n\n",
-                        "document " + QByteArray(taille_maximale_message, 'a') + "\n\n"})
+                        "document file:///" + QByteArray(taille_maximale_message, 'a') + "\n\n"})
         EXPECT_FALSE(lit_message_socket(bon.chopped(1) + suite)) << suite.left(60).toStdString();
 }
 

@@ -1,4 +1,6 @@
+#include "autre_utilisateur.h"
 #include "environnement.h"
+#include "instance_unique.h"
 #include "programme_valdorin.h"
 #include "serveur_x.h"
 
@@ -12,6 +14,9 @@
 #include <csignal>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -223,6 +228,40 @@ TEST(Session, UnDemarrageQuiAttendFinitDesQuUneFinEstDemandee) {
     for (std::size_t i = 0; i < suivants.size(); ++i) {
         EXPECT_EQ(suivants[i]->attend_fin().comment, "exited with code 0") << i;
         EXPECT_LT(chrono.elapsed(), 5000) << i;
+    }
+}
+
+// The program's socket answers a start of its own user alone: another user's
+// process, though the rights of the socket and its folders let it connect,
+// gets no answer.
+TEST(Session, LeSocketNeRepondQuAuMemeUtilisateur) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    test_support::serveur_x serveur;
+    if (serveur.affichage.isEmpty())
+        GTEST_SKIP() << serveur.raison.toStdString();
+    const QString dossier = test_support::dossier_test();
+    auto programme = lance(sans_bus(serveur, dossier), dossier, {});
+    ASSERT_TRUE(programme->attend_fenetres(1));
+    const QString socket = dossier + "/runtime/" + instance_unique::identifiant;
+    for (const QString& chemin : {dossier, dossier + "/runtime", socket})
+        ::chmod(QFile::encodeName(chemin).constData(), 0777);
+    for (const uid_t uid : {uid_t{0}, test_support::moi}) {
+        QProcess client;
+        client.setChildProcessModifier([uid] {
+            if (::setresuid(uid, uid, uid) != 0)
+                ::_exit(126);
+        });
+        client.start(
+            "/usr/bin/python3",
+            {"-c",
+             "import socket, sys; s = socket.socket(socket.AF_UNIX); "
+             "s.connect(sys.argv[1]); print('connexion'); s.sendall(sys.argv[2].encode()); "
+             "print(s.recv(64).decode(), end='')",
+             socket, instance_unique::message_socket({}, {})});
+        EXPECT_TRUE(client.waitForFinished(60000));
+        EXPECT_EQ(client.readAllStandardOutput(), uid == 0 ? "connexion\nok\n" : "connexion\n")
+            << uid << client.readAllStandardError().toStdString();
     }
 }
 

@@ -38,18 +38,21 @@ public:
         QFile::setPermissions(dossier + "/runtime",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         processus.setProcessEnvironment(environnement);
-        // The quit signals as a desktop leaves them, whatever the test's own.
-        processus.setChildProcessModifier([] {
-            for (const int numero : {SIGHUP, SIGINT, SIGTERM})
-                std::signal(numero, SIG_DFL);
-        });
     }
     ~programme_valdorin() {
         processus.kill();
         processus.waitForFinished();
     }
 
-    void lance(const QStringList& arguments = {}) { processus.start(programme_, arguments); }
+    // Starts it with the quit signals as a desktop leaves them, whatever the
+    // test's own, but `ignore`, ignored as nohup leaves SIGHUP.
+    void lance(const QStringList& arguments = {}, int ignore = 0) {
+        processus.setChildProcessModifier([ignore] {
+            for (const int numero : {SIGHUP, SIGINT, SIGTERM})
+                std::signal(numero, numero == ignore ? SIG_IGN : SIG_DFL);
+        });
+        processus.start(programme_, arguments);
+    }
 
     // Whether it catches signal `numero` (`masque` "SigCgt"), or ignores it
     // ("SigIgn"), as the system tells.
