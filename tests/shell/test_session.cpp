@@ -10,7 +10,6 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -139,7 +138,10 @@ TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
 // A later start facing a program that does not answer (stopped, as a frozen
 // one is) waits for it once, 25 s, on the bus or on the socket, and then runs
 // on its own: its window shows within twice that wait, where three calls on
-// the bus and a wait on the socket took four times it.
+// the bus and a wait on the socket took four times it. A quit that the system
+// asks for while it waits (Ctrl+C, the end of the session) ends it at once, as
+// it ends the program: on the bus, on the socket, and behind another start
+// that holds the socket's lock.
 TEST(Session, UnDemarrageSuivantAttendUneFoisUnProgrammeQuiNeRepondPas) {
     test_support::serveur_x serveur;
     if (serveur.affichage.isEmpty())
@@ -150,13 +152,32 @@ TEST(Session, UnDemarrageSuivantAttendUneFoisUnProgrammeQuiNeRepondPas) {
     fige->signale(SIGSTOP);
     QElapsedTimer chrono;
     chrono.start();
-    const std::array suivants{lance(serveur.environnement(), dossier, {}),
-                              lance(sans_bus(serveur, dossier), dossier, {})};
+    const QProcessEnvironment bus = serveur.environnement(), sans = sans_bus(serveur, dossier);
+    const std::pair<QProcessEnvironment, int> cas[] = {
+        {bus, 0}, {sans, 0}, {bus, SIGINT}, {bus, SIGTERM}, {sans, SIGINT}, {sans, SIGTERM}};
+    std::vector<std::unique_ptr<test_support::programme_valdorin>> suivants;
+    for (const auto& [env, numero] : cas)
+        suivants.push_back(lance(env, dossier, {}));
+    // The signals come once each start catches them, and waits.
+    for (const auto& suivant : suivants)
+        ASSERT_TRUE(attend([&] { return suivant->signal_dans("SigCgt", SIGTERM); }));
+    QTest::qWait(2000);
+    QElapsedTimer signaux;
+    signaux.start();
+    for (std::size_t i = 0; i < suivants.size(); ++i)
+        if (cas[i].second)
+            suivants[i]->signale(cas[i].second);
+    for (std::size_t i = 0; i < suivants.size(); ++i) {
+        if (!cas[i].second)
+            continue;
+        EXPECT_EQ(suivants[i]->attend_fin().comment, "exited with code 0") << i;
+        EXPECT_LT(signaux.elapsed(), 5000) << i;
+    }
     ASSERT_TRUE(attend([&] { return fige->fenetres().size() == 3; }));
     EXPECT_GE(chrono.elapsed(), 25000);
     EXPECT_LT(chrono.elapsed(), 50000);
-    for (const auto& suivant : suivants)
-        EXPECT_EQ(suivant->processus.state(), QProcess::Running);
+    for (std::size_t i = 0; i < suivants.size(); ++i)
+        EXPECT_EQ(suivants[i]->processus.state() == QProcess::Running, !cas[i].second) << i;
 }
 
 // A later start given more documents than one message holds (2,000 names of
@@ -195,39 +216,6 @@ TEST(Session, DesDocumentsAuDelaDUnMessageArriventTousEtDansLOrdre) {
         EXPECT_EQ(programme->attend_fin().comment, "exited with code 0") << n;
         EXPECT_TRUE(programme->preferences().contains("<unique_ch_prix>2,22</unique_ch_prix>"))
             << n;
-    }
-}
-
-// A later start waiting for a program that does not answer ends at once, as a
-// quit ends the program, when the system asks for a quit (Ctrl+C, the end of
-// the session): on the bus, on the socket, and behind another start that
-// holds the socket's lock.
-TEST(Session, UnDemarrageQuiAttendFinitDesQuUneFinEstDemandee) {
-    test_support::serveur_x serveur;
-    if (serveur.affichage.isEmpty())
-        GTEST_SKIP() << serveur.raison.toStdString();
-    const QString dossier = test_support::dossier_test();
-    auto fige = lance(serveur.environnement(), dossier, {});
-    ASSERT_TRUE(fige->attend_fenetres(1));
-    fige->signale(SIGSTOP);
-    const std::pair<QProcessEnvironment, int> cas[] = {{serveur.environnement(), SIGINT},
-                                                       {serveur.environnement(), SIGTERM},
-                                                       {sans_bus(serveur, dossier), SIGINT},
-                                                       {sans_bus(serveur, dossier), SIGTERM}};
-    std::vector<std::unique_ptr<test_support::programme_valdorin>> suivants;
-    for (const auto& [env, numero] : cas)
-        suivants.push_back(lance(env, dossier, {}));
-    // The signals come once each start catches them, and waits.
-    for (const auto& suivant : suivants)
-        ASSERT_TRUE(attend([&] { return suivant->signal_dans("SigCgt", SIGTERM); }));
-    QTest::qWait(2000);
-    QElapsedTimer chrono;
-    chrono.start();
-    for (std::size_t i = 0; i < suivants.size(); ++i)
-        suivants[i]->signale(cas[i].second);
-    for (std::size_t i = 0; i < suivants.size(); ++i) {
-        EXPECT_EQ(suivants[i]->attend_fin().comment, "exited with code 0") << i;
-        EXPECT_LT(chrono.elapsed(), 5000) << i;
     }
 }
 
