@@ -3,6 +3,7 @@
 #include "ecriture_fichiers.h"
 #include "signaux_fin.h"
 
+#include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSignalBlocker>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QSysInfo>
@@ -172,6 +174,10 @@ public:
     bool interrompue = false;
 
 private:
+    // The application object tells nothing while the start waits: it is not
+    // yet the session's program, and a session manager's request to save
+    // would write preferences that it never read.
+    const QSignalBlocker application{QCoreApplication::instance()};
     QEventLoop boucle;
     QTimer minuterie;
     std::unique_ptr<QSocketNotifier> signal_fin;
