@@ -1,5 +1,6 @@
 // Batch throughput: a 10,000-record data file through the real batch page and
-// its worker (offscreen) into files on tmpfs when there is one, with a report
+// its worker (offscreen) into files on tmpfs when there is one, or in the
+// folder that VALDORIN_BENCH_DOSSIER names (a real disk's, say), with a report
 // beside the generated files and no summary. Time per record is comparable
 // with BM_eps of the same run; the longest step of the worker is reported as
 // the counter pas_max_ms. Timings are reported, never asserted.
@@ -26,6 +27,8 @@ public:
 };
 
 QString racine() {
+    if (const QString choisi = qEnvironmentVariable("VALDORIN_BENCH_DOSSIER"); !choisi.isEmpty())
+        return choisi;
     return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
                                                      : QDir::tempPath();
 }
