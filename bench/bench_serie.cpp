@@ -16,6 +16,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int nb_enregistrements = 10000;
@@ -31,6 +34,17 @@ QString racine() {
         return choisi;
     return QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
                                                      : QDir::tempPath();
+}
+
+// Before each pass, out of the time measured: what the file system still has
+// to write (the data file, the files of the pass before and their removal)
+// goes to the disk, so that no pass pays for what came before it.
+void attend_disque(const QString& dossier) {
+    const int fd = ::open(QFile::encodeName(dossier).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::syncfs(fd);
+        ::close(fd);
+    }
 }
 
 void BM_serie(benchmark::State& etat) {
@@ -56,6 +70,7 @@ void BM_serie(benchmark::State& etat) {
         etat.PauseTiming();
         dialogues.dossier = dossier.filePath(QString::number(passe++));
         QDir().mkpath(dialogues.dossier);
+        attend_disque(dossier.path());
         etat.ResumeTiming();
         page.fi_lecture_officiel = donnees;
         QEventLoop boucle;
