@@ -404,6 +404,7 @@ bool csp_creer_plusieurs::previsualisation_acceptee(const QStringList& lignes, i
 }
 
 void csp_creer_plusieurs::serie_avance(int fait) {
+    nomme_fichiers();
     pb_jauge->setValue(fait);
     st_jauge->affiche_pourcentage(*pb_jauge);
 }
@@ -412,9 +413,12 @@ void csp_creer_plusieurs::serie_terminee() {
     const QWidget* focus = window()->focusWidget();
     const bool focus_a_rendre = !focus || focus == focus_pendant_serie || focus == bt_annuler;
     copie_reglages.reset();
-    // Left by a run that failed before its finish step.
+    // Left by a run that failed before its finish step: files written and
+    // not named are removed.
     buffer_log.reset();
     dossier_resultats.ferme();
+    fichiers_ecrits.clear();
+    lignes_en_attente.clear();
     pw_attente->hide();
     bt_enregistrer->show();
     pb_jauge->setValue(0);

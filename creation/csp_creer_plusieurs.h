@@ -143,7 +143,9 @@ public:
     // Shows the records read for the preview and answers true when the user
     // asked for the files; the busy wheel stops as the window shows.
     bool previsualisation_acceptee(const QStringList& lignes, int nb_colonnes);
-    // `fait` of the steps announced to initialise_thread are done.
+    // `fait` of the steps announced to initialise_thread are done: the files
+    // of the records converted so far take their names, once on the disk,
+    // and their report lines are written.
     void serie_avance(int fait);
     // The run stops before the end of its data file, at the record `ligne`
     // (from 1), for `raison`: the report gets a line that says so, and the
@@ -189,12 +191,19 @@ public:
         // could not read (TableInputStream::colonne_illisible); 0 for none.
         std::int32_t colonne_illisible = 0;
     };
-    // Converts the `indice`th record (from 0) into one barcode file and one
-    // report line.
+    // Converts the `indice`th record (from 0) into one barcode file, written
+    // under a temporary name until nomme_fichiers, and one report line.
     void cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice,
                                    defaut_lecture defaut);
-    // Adds one line to the report, when there is one.
+    // Adds one line to the report, when there is one: written with the
+    // lines of the files written before it, once those are named.
     void ecrit_rapport(const QString& ligne);
+    // Gives the files written since the last call their names, each once its
+    // bytes are on the disk, syncs the result folder, and only then writes
+    // the report's lines that wait, in record order: no line says a file is
+    // made before it would survive a power cut, and a file replaced is the
+    // earlier one or the new one, whole, at every moment.
+    void nomme_fichiers();
     // The report's name for the data file: its name without its last
     // extension, then ".log".
     static QString nom_rapport(const QString& fichier_donnees);
@@ -277,11 +286,24 @@ private:
     // When the result folder was last found where the run began, and whether it was.
     QElapsedTimer verification_dossier;
     bool dossier_en_place = true;
-    // The record in hand, the column its output name comes from, and the
-    // line refus_destination gave for it.
+    // The record whose file takes its name, the column its output name
+    // comes from, and the line refus_destination gave for it.
     std::int32_t ligne_en_cours = 0;
     int colonne_nom_en_cours = 12;
     QString refus_garde;
+    // The files written since the last nomme_fichiers, in record order, each
+    // with the place of its line among the report's lines that wait.
+    struct fichier_ecrit {
+        std::int32_t numero;
+        int colonne;
+        QString nom;
+        qsizetype rang_ligne;
+        bool fait = false; // named
+    };
+    QList<fichier_ecrit> fichiers_ecrits;
+    QStringList lignes_en_attente;
+    // Files written and not yet named at most: each holds a descriptor.
+    static constexpr qsizetype fichiers_ecrits_max = 256;
 
     // The extension ch_ext_eps held when it was last accepted.
     QString extension_acceptee;

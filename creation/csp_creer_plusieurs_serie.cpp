@@ -155,6 +155,7 @@ void csp_creer_plusieurs::serie_interrompue(std::int32_t ligne, const QString& r
 }
 
 void csp_creer_plusieurs::termine_thread() {
+    nomme_fichiers();
     // A run that went through its whole file clears what killed runs left
     // among the results.
     if (!fi_lecture_reel.isEmpty() && !interruption && dossier_resultats.ouvert())
@@ -216,7 +217,49 @@ void csp_creer_plusieurs::termine_thread() {
 
 void csp_creer_plusieurs::ecrit_rapport(const QString& ligne) {
     if (buffer_log)
-        buffer_log->ecrit(ligne);
+        lignes_en_attente.append(ligne);
+}
+
+void csp_creer_plusieurs::nomme_fichiers() {
+    // Whatever happens, the next call starts afresh.
+    const auto oubli = qScopeGuard([this] {
+        fichiers_ecrits.clear();
+        lignes_en_attente.clear();
+    });
+    const auto non_cree = [this](const fichier_ecrit& f, int erreur) {
+        return lignes_rapport::non_cree(
+            f.numero, f.nom,
+            valdorin::message_ecriture(dossier_resultats.chemin() + f.nom, erreur));
+    };
+    const int erreur_dossier = dossier_resultats.nomme_ecrits(
+        [this](qsizetype i) {
+            ligne_en_cours = fichiers_ecrits[i].numero;
+            colonne_nom_en_cours = fichiers_ecrits[i].colonne;
+            refus_garde.clear();
+        },
+        [&](qsizetype i, int erreur) {
+            fichier_ecrit& f = fichiers_ecrits[i];
+            f.fait = erreur == 0;
+            if (f.fait) {
+                ++nbLignesOK;
+                noms_faits.insert(f.nom, f.numero);
+                noms_a_identifier.append(f.nom);
+            } else {
+                ++nbLignesNonOK;
+            }
+            lignes_en_attente[f.rang_ligne] = f.fait ? lignes_rapport::fait(f.numero, f.nom)
+                                              : refus_garde.isEmpty() ? non_cree(f, erreur)
+                                                                      : refus_garde;
+        });
+    // A name that may not survive a power cut is no file made.
+    for (const fichier_ecrit& f : std::as_const(fichiers_ecrits))
+        if (f.fait && erreur_dossier != 0) {
+            --nbLignesOK;
+            ++nbLignesNonOK;
+            lignes_en_attente[f.rang_ligne] = non_cree(f, erreur_dossier);
+        }
+    if (buffer_log)
+        buffer_log->ecrit(lignes_en_attente);
 }
 
 std::int32_t csp_creer_plusieurs::ligne_ayant_fait(const QString& nom, const struct stat& etat) {
@@ -339,28 +382,26 @@ void csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::i
         ecrit_rapport(refus);
         return;
     }
-    // The line says "OK" only once the file is made; a file the engine cannot
-    // make is one refused record, and the run goes on. The engine's inputs
-    // are set here, with the call: the name is made inside the result folder
-    // held open, never through a symbolic link, and a file already there is
-    // replaced only when refus_destination allows it.
-    ligne_en_cours = numero;
-    colonne_nom_en_cours = v1 ? 4 : 12;
-    refus_garde.clear();
+    // A file the engine cannot make is one refused record, and the run goes
+    // on. The engine's inputs are set here, with the call: the file is
+    // written inside the result folder held open, under a temporary name; it
+    // takes its name in nomme_fichiers, never through a symbolic link, a file
+    // already there replaced only when refus_destination allows it, and its
+    // line says "OK" only then.
     try {
         const auto retour = qScopeGuard([] { valdorin::dossier_ecriture = nullptr; });
         valdorin::fi_ecriture = nom;
         valdorin::previsu_presence = previsu;
         valdorin::dossier_ecriture = &dossier_resultats;
         valdorin::cree_fichier(tableau);
-        noms_faits.insert(nom, numero);
-        noms_a_identifier.append(nom);
     } catch (const valdorin::erreur_creation& echec) {
         ++nbLignesNonOK;
-        ecrit_rapport(refus_garde.isEmpty() ? lignes_rapport::non_cree(numero, nom, echec.message())
-                                            : refus_garde);
+        ecrit_rapport(lignes_rapport::non_cree(numero, nom, echec.message()));
         return;
     }
-    ++nbLignesOK;
-    ecrit_rapport(lignes_rapport::fait(numero, nom));
+    fichiers_ecrits.append({numero, v1 ? 4 : 12, nom, lignes_en_attente.size(), false});
+    lignes_en_attente.append(QString());
+    // Each file written holds a descriptor until it is named.
+    if (fichiers_ecrits.size() >= fichiers_ecrits_max)
+        nomme_fichiers();
 }

@@ -4,6 +4,7 @@
 #include "verification_v1.h"
 
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <climits>
@@ -192,10 +193,13 @@ bool rapport_serie::est_partiel(const bibliotheque_v1::dossier_ouvert& dans,
     return fd >= 0 && partiel.est(dans, nom_fichier, etat);
 }
 
-void rapport_serie::ecrit(const QString& ligne) {
-    if (fd >= 0 && erreur == 0)
-        erreur = bibliotheque_v1::ecrit_tout(
-            fd, (lignes_rapport::texte_fichier(ligne) + bibliotheque_v1::eol(1)).toUtf8());
+void rapport_serie::ecrit(const QStringList& lignes) {
+    if (fd < 0 || erreur != 0 || lignes.isEmpty())
+        return;
+    QString texte;
+    for (const QString& ligne : lignes)
+        texte += lignes_rapport::texte_fichier(ligne) + bibliotheque_v1::eol(1);
+    erreur = bibliotheque_v1::ecrit_tout(fd, texte.toUtf8());
 }
 
 void rapport_serie::abandonne(const QString& echec) {
@@ -210,9 +214,15 @@ bool rapport_serie::termine(
     if (fd < 0)
         return false;
     ::fremovexattr(fd, rapport_serie::marque_partiel);
-    if (::close(fd) != 0 && erreur == 0)
+    // Open until the report's folder is synced: its file system is synced
+    // through it where the folder may not be read.
+    const auto fermeture = qScopeGuard([this] {
+        ::close(fd);
+        fd = -1;
+    });
+    // On the disk before it takes the report's name.
+    if (erreur == 0 && ::fdatasync(fd) != 0)
         erreur = errno;
-    fd = -1;
     if (erreur != 0) {
         abandonne(echec_systeme(erreur));
         return false;
@@ -244,6 +254,11 @@ bool rapport_serie::termine(
     // permissions and ACL.
     if (const int probleme = dossier.renomme(nom_partiel, nom)) {
         abandonne(echec_systeme(probleme));
+        return false;
+    }
+    if (const int probleme = dossier.synchronise(fd)) {
+        echec_ = echec_systeme(probleme);
+        dossier.ferme();
         return false;
     }
     nettoie_partiels();

@@ -282,13 +282,16 @@ void enregistre(const QByteArray& octets) {
     const int erreur = dossier_ecriture ? dossier_ecriture->enregistre(fi_ecriture, octets)
                                         : bibliotheque_v1::enregistre_fichier(fi_ecriture, octets);
     if (erreur)
-        throw erreur_creation(
-            QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
-                .arg(dossier_ecriture ? dossier_ecriture->chemin() + fi_ecriture : fi_ecriture,
-                     bibliotheque_v1::raison_systeme(erreur)));
+        throw erreur_creation(message_ecriture(
+            dossier_ecriture ? dossier_ecriture->chemin() + fi_ecriture : fi_ecriture, erreur));
 }
 
 } // namespace
+
+QString message_ecriture(const QString& chemin, int erreur) {
+    return QStringLiteral("Impossible d'écrire le fichier « %1 » : %2")
+        .arg(chemin, bibliotheque_v1::raison_systeme(erreur));
+}
 
 void cree_fichier(tableau_code_barres& t, QPaintDevice* /*canevas*/) {
     verifie_entrees(t);

@@ -59,6 +59,10 @@ public:
     QString message() const;
 };
 
+// The message of a file that could not be written at `chemin`, for the
+// error number `erreur` of bibliotheque_v1's writes.
+QString message_ecriture(const QString& chemin, int erreur);
+
 // --- Module globals -------------------------------------------------------
 
 // The inputs of the next run, which every caller sets together just before
@@ -71,9 +75,11 @@ inline QString fi_ecriture;
 inline bool previsu_presence = false;
 // The folder a batch run holds open: when set, fi_ecriture is a name inside
 // it, and a symbolic link there is refused rather than followed (a name that
-// comes from a data file must not lead out of the result folder). Set by the
-// caller with the two above; none for a path chosen in a dialog.
-inline const bibliotheque_v1::dossier_ouvert* dossier_ecriture = nullptr;
+// comes from a data file must not lead out of the result folder). The file
+// is then only written under a temporary name: it takes its name when the
+// caller calls the folder's nomme_ecrits. Set by the caller with the two
+// above; none for a path chosen in a dialog.
+inline bibliotheque_v1::dossier_ouvert* dossier_ecriture = nullptr;
 
 // The output stream every writer writes to: an in-memory buffer, opened by
 // cree_fichier before the writer runs. Once the writer has finished, the

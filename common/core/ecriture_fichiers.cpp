@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <QDateTime>
 #include <QtEndian>
@@ -16,8 +17,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -138,31 +141,88 @@ bool nom_pris(int dossier, const QByteArray& nom, int drapeaux) {
     return ::fstatat(dossier, nom.constData(), &etat, drapeaux) == 0 || errno != ENOENT;
 }
 
+// A descriptor closed when it goes.
+struct descripteur_ouvert {
+    int fd = -1;
+    descripteur_ouvert() = default;
+    descripteur_ouvert(const descripteur_ouvert&) = delete;
+    descripteur_ouvert& operator=(const descripteur_ouvert&) = delete;
+    ~descripteur_ouvert() { ferme(); }
+    void ferme() {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+// Makes the bytes of the open file `fd` last: 0 or the error number. The
+// file's metadata that reading it back needs (its size) come with them.
+int synchronise_octets(int fd) {
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+// Whether syncing the whole file system of the file `fd` (syncfs) brings the
+// bytes of its files to the disk, the disk's cache included: so for the
+// local journaled file systems, whose sync commits their journal. A FUSE
+// file system (exfat-fuse, ntfs-3g) is asked for no such sync, and FAT or a
+// network share flushes no cache with it.
+bool sync_systeme_suffit(int fd) {
+    struct statfs systeme = {};
+    if (::fstatfs(fd, &systeme) != 0)
+        return false;
+    switch (systeme.f_type) {
+    case EXT4_SUPER_MAGIC: // ext2 and ext3 too
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Syncs the folder `chemin` of `dossier` (a descriptor or AT_FDCWD) so that
+// its names survive a power cut; through `fichier`, an open file of it,
+// where the folder cannot be opened (one that may be written and not read):
+// syncfs then syncs its whole file system. A file system that cannot sync a
+// folder (EINVAL) has nothing to sync.
+int synchronise_dossier(int dossier, const QByteArray& chemin, int fichier) {
+    descripteur_ouvert lecture;
+    lecture.fd = ::openat(dossier, chemin.isEmpty() ? "." : chemin.constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lecture.fd < 0)
+        return fichier >= 0 && ::syncfs(fichier) == 0 ? 0 : errno;
+    return ::fsync(lecture.fd) == 0 || errno == EINVAL ? 0 : errno;
+}
+
 // Writes `octets` to a new temporary file of the folder `dossier` (a
 // descriptor, or AT_FDCWD with `prefixe`, the folder part of a path, ending
-// with "/"), created with `droits`, whose name `temporaire` receives. Every
-// write and the closing are checked; on failure the file is removed.
+// with "/"), created with `droits`, whose name `temporaire` receives and
+// which stays open in `fichier`. Every write is checked, and, with
+// `synchronise`, the bytes are synced. On failure the file is removed.
 int ecrit_temporaire(int dossier, const QByteArray& prefixe, const QByteArray& octets,
-                     QByteArray& temporaire, mode_t droits) {
-    int fd = -1;
+                     QByteArray& temporaire, mode_t droits, descripteur_ouvert& fichier,
+                     bool synchronise) {
+    fichier.ferme();
     int erreur = 0;
     for (int essai = 0; essai < 100; ++essai) {
         temporaire = prefixe + nom_temporaire();
-        fd = ::openat(dossier, temporaire.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                      droits);
-        erreur = fd < 0 ? errno : 0;
-        if (fd >= 0 || erreur != EEXIST)
+        fichier.fd = ::openat(dossier, temporaire.constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, droits);
+        erreur = fichier.fd < 0 ? errno : 0;
+        if (fichier.fd >= 0 || erreur != EEXIST)
             break;
     }
-    if (fd < 0)
+    if (fichier.fd < 0)
         return erreur;
-    erreur = ecrit_tout(fd, octets);
-    if (::close(fd) != 0 && erreur == 0)
-        erreur = errno;
-    if (erreur != 0)
+    erreur = ecrit_tout(fichier.fd, octets);
+    if (erreur == 0 && synchronise)
+        erreur = synchronise_octets(fichier.fd);
+    if (erreur != 0) {
+        fichier.ferme();
         ::unlinkat(dossier, temporaire.constData(), 0);
-    else if (essai_avant_renommage)
+    } else if (essai_avant_renommage) {
         essai_avant_renommage(temporaire);
+    }
     return erreur;
 }
 
@@ -340,6 +400,8 @@ int ecrit_sur_place(int dossier, const QByteArray& temporaire, const QByteArray&
     }
     if (erreur == 0 && ::ftruncate(cible, octets.st_size) != 0)
         erreur = errno;
+    if (erreur == 0)
+        erreur = synchronise_octets(cible);
     if (::close(cible) != 0 && erreur == 0)
         erreur = errno;
     ::close(source);
@@ -433,12 +495,12 @@ bool lit_temporaire(const QByteArray& nom, QByteArray& machine_nom, qint64& proc
 
 } // namespace
 
-// A new file costs one system call more than writing it in place, the look
-// at its name that chooses the temporary file's rights: the temporary file
-// is renamed without replacing anything, and only when a name is taken is
-// what lies there looked at closely. A file that appears at the name while
-// the bytes are written is replaced as any other, its rights given before
-// the rename.
+// A new file costs, besides writing it in place and the syncs, one system
+// call, the look at its name that chooses the temporary file's rights: the
+// temporary file is renamed without replacing anything, and only when a name
+// is taken is what lies there looked at closely. A file that appears at the
+// name while the bytes are written is replaced as any other, its rights
+// given before the rename.
 int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
     QByteArray destination = QFile::encodeName(chemin);
     // "No such file" although the folder of the file to write (through a
@@ -453,8 +515,9 @@ int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
     // Through a link, to the file it names.
     const mode_t droits = droits_creation(nom_pris(AT_FDCWD, destination, 0));
     QByteArray temporaire;
-    if (const int erreur =
-            ecrit_temporaire(AT_FDCWD, dossier_de(destination), octets, temporaire, droits))
+    descripteur_ouvert fichier;
+    if (const int erreur = ecrit_temporaire(AT_FDCWD, dossier_de(destination), octets, temporaire,
+                                            droits, fichier, true))
         return explique(erreur);
     int erreur = nomme_nouveau(AT_FDCWD, temporaire, destination);
     if (erreur == EEXIST) {
@@ -466,8 +529,8 @@ int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
             // The target lies in another folder, perhaps on another volume:
             // the bytes go beside it, so that the rename stays within it.
             ::unlink(temporaire.constData());
-            if (const int ecriture =
-                    ecrit_temporaire(AT_FDCWD, dossier_de(destination), octets, temporaire, droits))
+            if (const int ecriture = ecrit_temporaire(AT_FDCWD, dossier_de(destination), octets,
+                                                      temporaire, droits, fichier, true))
                 return explique(ecriture);
         }
         if (erreur == 0)
@@ -475,9 +538,11 @@ int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
         else if (erreur == ENOENT)
             erreur = nomme_nouveau(AT_FDCWD, temporaire, destination); // nothing there yet
     }
-    if (erreur != 0)
+    if (erreur != 0) {
         ::unlink(temporaire.constData());
-    return explique(erreur);
+        return explique(erreur);
+    }
+    return synchronise_dossier(AT_FDCWD, dossier_de(destination), fichier.fd);
 }
 
 // --- A temporary file -----------------------------------------------------------
@@ -532,6 +597,7 @@ int dossier_ouvert::ouvre(const QString& chemin) {
     }
     fd_ = fd;
     identite_ = identite_de(etat);
+    sync_systeme_suffit_ = sync_systeme_suffit(fd_);
     comparaison_.reset();
     chemin_ = chemin.endsWith(u'/') ? chemin : chemin + u'/';
     chemin_systeme_ = QFile::encodeName(chemin_);
@@ -543,6 +609,7 @@ int dossier_ouvert::ouvre(const QString& chemin) {
 }
 
 void dossier_ouvert::ferme() {
+    oublie_ecrits();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
@@ -662,19 +729,62 @@ std::optional<QByteArray> dossier_ouvert::debut(const QString& nom, qsizetype n)
     return octets;
 }
 
-int dossier_ouvert::enregistre(const QString& nom, const QByteArray& octets) const {
+int dossier_ouvert::enregistre(const QString& nom, const QByteArray& octets) {
     const QByteArray destination = QFile::encodeName(nom);
     if (destination.isEmpty() || destination.contains('/'))
         return EINVAL;
     QByteArray temporaire;
-    if (const int erreur =
-            ecrit_temporaire(fd_, QByteArray(), octets, temporaire,
-                             droits_creation(nom_pris(fd_, destination, AT_SYMLINK_NOFOLLOW))))
+    descripteur_ouvert fichier;
+    if (const int erreur = ecrit_temporaire(
+            fd_, QByteArray(), octets, temporaire,
+            droits_creation(nom_pris(fd_, destination, AT_SYMLINK_NOFOLLOW)), fichier, false))
         return explique(erreur);
-    const int erreur = nomme(temporaire, destination, nom, true);
-    if (erreur != 0)
-        ::unlinkat(fd_, temporaire.constData(), 0);
-    return explique(erreur);
+    ecrits_.push_back({temporaire, destination, nom, fichier.fd});
+    fichier.fd = -1;
+    return 0;
+}
+
+// The bytes of every file are synced before any takes its name: on a local
+// journaled file system by one sync of the whole file system, which writes
+// them all in one pass and commits the journal once, several times faster
+// than a sync of each file; elsewhere file by file.
+int dossier_ouvert::nomme_ecrits(const std::function<void(qsizetype)>& avant,
+                                 const std::function<void(qsizetype, int erreur)>& apres) {
+    // Whatever happens, the files not named go, and the next call starts
+    // afresh.
+    const auto oubli = qScopeGuard([this] { oublie_ecrits(); });
+    std::vector<int> erreurs(ecrits_.size());
+    if (sync_systeme_suffit_ && !ecrits_.empty())
+        std::fill(erreurs.begin(), erreurs.end(), ::syncfs(ecrits_.front().fd) == 0 ? 0 : errno);
+    else
+        for (std::size_t i = 0; i < ecrits_.size(); ++i)
+            erreurs[i] = synchronise_octets(ecrits_[i].fd);
+    for (std::size_t i = 0; i < ecrits_.size(); ++i) {
+        ecrit& e = ecrits_[i];
+        const auto rang = static_cast<qsizetype>(i);
+        if (erreurs[i] == 0) {
+            avant(rang);
+            erreurs[i] = nomme(e.temporaire, e.destination, e.nom, true);
+        }
+        if (erreurs[i] != 0)
+            ::unlinkat(fd_, e.temporaire.constData(), 0);
+        e.temporaire.clear();
+        apres(rang, explique(erreurs[i]));
+    }
+    return ecrits_.empty() ? 0 : synchronise(ecrits_.front().fd);
+}
+
+void dossier_ouvert::oublie_ecrits() {
+    for (const ecrit& e : ecrits_) {
+        ::close(e.fd);
+        if (!e.temporaire.isEmpty())
+            ::unlinkat(fd_, e.temporaire.constData(), 0);
+    }
+    ecrits_.clear();
+}
+
+int dossier_ouvert::synchronise(int fichier) const {
+    return synchronise_dossier(fd_, QByteArray(), fichier);
 }
 
 int dossier_ouvert::explique(int erreur) const {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -47,10 +48,12 @@ extern QString lien_refuse;
 
 // Writes `octets` to `chemin` so that a failure never leaves a partial file
 // nor harms an earlier one: the bytes go to a temporary file beside the
-// destination, every write and the closing are checked, and only then does
-// the file take its name, new or replacing. A process killed in the middle
-// leaves at worst a file named ".valdorin-inacheve-<machine>-<process>-….tmp",
-// never a short file under the destination's name.
+// destination, every write is checked, the bytes are synced to the disk, and
+// only then does the file take its name, new or replacing; the folder is
+// synced after, so that a power cut once this returns 0 loses nothing. A
+// process killed in the middle leaves at worst a file named
+// ".valdorin-inacheve-<machine>-<process>-….tmp", never a short file under
+// the destination's name.
 //
 // A file replaced passes on its group, its permissions and its access ACL,
 // never more rights than it had (see remplace in the source); while its
@@ -71,7 +74,9 @@ int enregistre_fichier(const QString& chemin, const QByteArray& octets);
 // its path: a folder renamed, removed or replaced by a link during the run
 // cannot send a file anywhere else, and en_place() tells that it happened.
 // Names are single path components; a symbolic link at a name is never
-// followed. A new file costs the same system calls as writing it in place.
+// followed. A new file costs the system calls of writing it in place, a
+// rename and the sync of its bytes; the folder's sync serves all the files
+// named together.
 class dossier_ouvert {
 public:
     dossier_ouvert() = default;
@@ -115,12 +120,24 @@ public:
     // shorter); none when it cannot be read.
     std::optional<QByteArray> debut(const QString& nom, qsizetype n) const;
 
-    // Writes `octets` to `nom` as enregistre_fichier does, but refuses a
-    // symbolic link there with ELOOP, and asks `garde` before it replaces a
-    // file. ENOENT only when the folder no longer exists.
-    int enregistre(const QString& nom, const QByteArray& octets) const;
-    // Asked before enregistre replaces what lies at `nom` (neither a link
-    // nor a folder), described by `etat`: false keeps it, and the write
+    // Writes `octets` to a new temporary file of the folder, which takes the
+    // name `nom` at the next nomme_ecrits, and holds a descriptor of it
+    // until then: 0, or the error number (no file is then left). ENOENT only
+    // when the folder no longer exists.
+    int enregistre(const QString& nom, const QByteArray& octets);
+    // Gives the files written since the last call their names, in the order
+    // written, each once its bytes are on the disk (one wait for the disk
+    // serves them all): a new name, or what lies there replaced as
+    // enregistre_fichier does, but a symbolic link there is refused with
+    // ELOOP and `garde` is asked before a file is replaced. `avant(i)` is
+    // called just before the i-th file takes its name, `apres(i, erreur)`
+    // just after, with 0 or the error number (what lay at the name then
+    // stays). The folder is then synced, so that the names given survive a
+    // power cut: gives 0, or the error number of that sync.
+    int nomme_ecrits(const std::function<void(qsizetype)>& avant,
+                     const std::function<void(qsizetype, int erreur)>& apres);
+    // Asked before nomme_ecrits replaces what lies at `nom` (neither a link
+    // nor a folder), described by `etat`: false keeps it, and the file
     // fails with EEXIST. None: every such file is replaced.
     std::function<bool(const QString& nom, const struct stat& etat)> garde;
 
@@ -130,8 +147,13 @@ public:
     // the other's rights (reprend_attributs).
     int cree(const QString& nom, bool remplacera = false) const;
     // Gives `nom` to the file `de` of the folder, replacing what was there
-    // as enregistre does (a link there is refused with ELOOP).
+    // as nomme_ecrits does (a link there is refused with ELOOP).
     int renomme(const QString& de, const QString& nom) const;
+    // Syncs the folder, so that the names it holds survive a power cut: 0 or
+    // the error number. A folder that may not be read cannot be opened to be
+    // synced: its file system is then synced through `fichier`, an open file
+    // of the folder, if any.
+    int synchronise(int fichier = -1) const;
     // Gives the file `fichier` the group, the permissions and the access ACL
     // of the file `modele`, if there is one, as a replacement gets them.
     void reprend_attributs(const QString& fichier, const QString& modele) const;
@@ -166,6 +188,21 @@ private:
         bool forme = false; // "\u00E9" and "e\u0301" are one name
     };
     comparaison_noms comparaison() const;
+
+    // A file written by enregistre, not yet named.
+    struct ecrit {
+        QByteArray temporaire;
+        QByteArray destination;
+        QString nom;
+        int fd;
+    };
+    std::vector<ecrit> ecrits_;
+    // Whether one sync of the folder's file system brings the bytes of all
+    // its files to the disk (see nomme_ecrits).
+    bool sync_systeme_suffit_ = false;
+    // Closes the descriptors of the files written and forgets them; those
+    // not named are removed.
+    void oublie_ecrits();
 
     int fd_ = -1;
     QString chemin_;
@@ -213,8 +250,9 @@ private:
 // takes. Gives 0 or the error number.
 int ecrit_tout(int fd, const QByteArray& octets);
 
-// Called, when set, once a temporary file is written and closed, before it
-// takes its name: a test stops the process there.
+// Called, when set, once a temporary file is written (and, but for the files
+// of dossier_ouvert::enregistre, synced), before it takes its name: a test
+// stops the process there.
 extern void (*essai_avant_renommage)(const QByteArray& temporaire);
 
 // The French reason for a system error number, as it ends a message

@@ -842,9 +842,9 @@ TEST(serie, dossier_remplace_pendant_la_serie) {
     EXPECT_TRUE(alertes.textes.value(0).contains(QString::number(3000 - faits) + " erreurs"));
 }
 
-// A process killed at the worst moment, a file written under its temporary
-// name and not yet named, leaves no file cut short under a name and the
-// report's lines so far in its partial file. A writer that wrote in place
+// A process killed at the worst moment, files written under their temporary
+// names and not yet named, leaves no file cut short under a name and the
+// lines of the files named in its partial report. A writer that wrote in place
 // would never reach that moment, and the process would end normally. A
 // complete run again over the same files makes them all and removes what the
 // killed run left.
@@ -863,17 +863,16 @@ TEST(serie, arret_brutal) {
     ASSERT_TRUE(outil.waitForFinished(60000));
     EXPECT_EQ(outil.exitStatus(), QProcess::CrashExit);
     const QStringList faits = QDir(s).entryList(QDir::Files);
-    EXPECT_EQ(faits.size(), 299);
-    for (const QString& nom : faits)
-        EXPECT_TRUE(lit(s + nom).endsWith("%%EOF\r")) << qPrintable(nom);
     const QStringList restes =
         QDir(s).entryList({".valdorin-inacheve-*.tmp"}, QDir::Files | QDir::Hidden);
-    ASSERT_EQ(restes.size(), 1);
-    EXPECT_TRUE(lit(s + restes[0]).endsWith("%%EOF\r"));
+    EXPECT_EQ(faits.size() + restes.size(), 300);
+    EXPECT_FALSE(restes.isEmpty());
+    for (const QString& nom : faits + restes)
+        EXPECT_TRUE(lit(s + nom).endsWith("%%EOF\r")) << qPrintable(nom);
     EXPECT_FALSE(QFileInfo::exists(d + "/donnees.log"));
     const QStringList partiel =
         QString::fromUtf8(lit(d + "/donnees.partiel.log")).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(partiel.size(), 299);
+    ASSERT_EQ(partiel.size(), faits.size());
     for (int i = 0; i < partiel.size(); ++i)
         EXPECT_EQ(partiel[i], QString("Ligne %1, fichier k%2.eps OK").arg(i + 1).arg(i));
 
@@ -882,6 +881,83 @@ TEST(serie, arret_brutal) {
     EXPECT_EQ(QDir(s).entryList(QDir::Files | QDir::Hidden).size(), 400);
     EXPECT_EQ(QDir(d).entryList({"donnees.*"}, QDir::Files),
               (QStringList{"donnees.log", "donnees.txt"}));
+}
+
+// What a power cut spares: every file renamed into place was synced since
+// it was last written to, and its folder is synced after, before the program
+// writes a report line or tells anything on its standard output, and before
+// it ends. Checked through the calls strace shows: a file from the form, and
+// a run, each over earlier files.
+TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
+    const QString strace = QStandardPaths::findExecutable("strace");
+    if (strace.isEmpty())
+        GTEST_SKIP() << "strace manque";
+    const QString d = test_support::dossier_test(), s = d + "/sortie";
+    QDir().mkpath(s);
+    for (const char* ancien : {"sortie/code1.eps", "unique.eps", "donnees.log"})
+        outils_donnees::fichier("%!PS-Adobe-3.0 EPSF-3.0\r", ancien);
+    const QString donnees =
+        outils_donnees::fichier(bon + refuse + QByteArray(bon).replace("code1", "code4"));
+    const struct {
+        const char* programme;
+        QStringList arguments;
+    } cas[] = {
+        {FORMULAIRE_UNIQUE, {d + "/unique.eps", "unique_ch_code_produit=1", "unique_ch_prix=1,50"}},
+        {SERIE_DONNEES, {donnees, s, "popup_log=1"}},
+    };
+    static const QRegularExpression appel(R"(^(\w+)\((.*)\) += (-?\d+)(?:<(.*)>)?$)"),
+        descripteur(R"(^\w+<([^>]*)>)"),
+        noms(R"re(^\w+<([^>]*)>, "([^"]*)", \w+<([^>]*)>, "([^"]*)")re");
+    for (const auto& c : cas) {
+        QProcess outil;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // LeakSanitizer cannot work in a traced process.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        outil.setProcessEnvironment(env);
+        outil.start(
+            strace,
+            QStringList{"-o", d + "/appels", "-qq", "-y", "-s", "0", "-e", "signal=none", "-e",
+                        "trace=openat,write,fsync,fdatasync,syncfs,rename,renameat,renameat2",
+                        c.programme} +
+                c.arguments);
+        ASSERT_TRUE(outil.waitForFinished(60000));
+        if (const QByteArray erreurs = outil.readAllStandardError(); erreurs.contains("ptrace"))
+            GTEST_SKIP() << erreurs.toStdString();
+        EXPECT_EQ(outil.exitCode(), 0) << c.programme;
+        QSet<QString> ecrits, dossiers_a_synchroniser;
+        int renommes = 0;
+        for (const QString& ligne : QString::fromUtf8(lit(d + "/appels")).split('\n')) {
+            const QRegularExpressionMatch m = appel.match(ligne);
+            if (!m.hasMatch() || m.captured(3).toInt() < 0)
+                continue;
+            const QString fichier = descripteur.match(m.captured(2)).captured(1);
+            if (m.captured(1) == "openat" && m.captured(2).contains("O_CREAT")) {
+                ecrits.insert(m.captured(4));
+            } else if (m.captured(1) == "write") {
+                if (m.captured(2).startsWith("1<") || fichier.endsWith(".log")) {
+                    EXPECT_EQ(dossiers_a_synchroniser, QSet<QString>()) << qPrintable(ligne);
+                }
+                ecrits.insert(fichier);
+            } else if (m.captured(1) == "syncfs") {
+                ecrits.clear();
+                dossiers_a_synchroniser.clear();
+            } else if (m.captured(1).endsWith("sync")) {
+                ecrits.remove(fichier);
+                dossiers_a_synchroniser.remove(fichier);
+            } else if (const auto n = noms.match(m.captured(2)); n.hasMatch()) {
+                const auto chemin = [&n](int i) {
+                    return n.captured(i + 1).startsWith('/')
+                               ? n.captured(i + 1)
+                               : n.captured(i) + '/' + n.captured(i + 1);
+                };
+                EXPECT_FALSE(ecrits.contains(chemin(1))) << qPrintable(ligne);
+                dossiers_a_synchroniser.insert(QFileInfo(chemin(3)).path());
+                ++renommes;
+            }
+        }
+        EXPECT_GT(renommes, 0) << c.programme;
+        EXPECT_EQ(dossiers_a_synchroniser, QSet<QString>()) << c.programme;
+    }
 }
 
 TEST(serie, nom_du_rapport) {
