@@ -32,6 +32,13 @@ void recoit(int) {
     errno = erreur;
 }
 
+// A write to a pipe or a socket whose reader has gone (the X server of a
+// display that went away) fails with EPIPE rather than ending the program on
+// the spot: the toolkit then ends as it does when it finds its display gone.
+// A handler, not SIG_IGN, so that the programs started from here (the viewer
+// of a PDF) get the default back.
+void ecriture_sans_lecteur(int) {}
+
 } // namespace
 
 void installe() {
@@ -51,6 +58,11 @@ void installe() {
         if (::sigaction(numero, nullptr, &avant) == 0 && avant.sa_handler == SIG_IGN)
             continue;
         ::sigaction(numero, &action, nullptr);
+    }
+    struct sigaction avant = {};
+    if (::sigaction(SIGPIPE, nullptr, &avant) == 0 && avant.sa_handler != SIG_IGN) {
+        action.sa_handler = ecriture_sans_lecteur;
+        ::sigaction(SIGPIPE, &action, nullptr);
     }
 }
 

@@ -14,7 +14,9 @@ namespace signaux_fin {
 // Catches the three signals from now on. Comes first in main, before the
 // application object: a signal that comes during the start-up waits on the
 // pipe until `surveille` reads it. A signal that the program was started with
-// ignored (nohup, a background job of a shell) stays ignored.
+// ignored (nohup, a background job of a shell) stays ignored. A write to a
+// pipe or socket whose reader has gone fails with EPIPE instead of raising
+// SIGPIPE.
 void installe();
 
 // Runs `fin` on the event loop for each signal caught since `installe`, one

@@ -93,6 +93,9 @@ TEST(FinAffichage, LeProgrammeFinitCommeUnProgrammeQt) {
             serveur->lance("xdotool", {"mousemove", "--window", fenetre, "420",
                                        QString::number(y.toInt() - 30), "click", "1"});
         ASSERT_TRUE(!formation || montree()) << n;
+        // A write to the display's socket once the server is gone raises
+        // SIGPIPE: it must not end the program before Qt finds its display gone.
+        programme.signale(SIGPIPE);
         serveur.reset();
         const auto fin = programme.attend_fin();
         EXPECT_EQ(fin.comment, "exited with code 1") << n << fin.erreurs;
