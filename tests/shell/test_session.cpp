@@ -73,19 +73,30 @@ int repond_alertes(const test_support::serveur_x& serveur,
 
 // A later start, on the bus or without one, hands its documents to the program
 // that runs and ends: they reach its window in order (a state restored, a
-// refusal for each unreadable file), and that program alone writes preferences.
+// refusal for each unreadable file), more than one message holds too (2,000
+// names of 120 accented letters, 1.4 MB of addresses, between two states), and
+// that program alone writes preferences. Its socket answers no other user.
 TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
     test_support::serveur_x serveur;
     if (serveur.affichage.isEmpty())
         GTEST_SKIP() << serveur.raison.toStdString();
     const QString dossier = test_support::dossier_test();
     const QProcessEnvironment sans_bus = ::sans_bus(serveur, dossier);
-    const QString etat = dossier + "/état n°2.valdorin";
-    QFile fichier(etat);
-    ASSERT_TRUE(fichier.open(QIODevice::WriteOnly));
-    fichier.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<valdorin><unique_ch_prix>7,77</unique_ch_prix></valdorin>\n");
-    fichier.close();
+    const auto etat = [&](const QString& nom, const QByteArray& prix) {
+        QFile fichier(dossier + "/" + nom);
+        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly) &&
+                    fichier.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<valdorin>"
+                                  "<unique_ch_prix>" +
+                                  prix + "</unique_ch_prix></valdorin>\n") > 0);
+        return fichier.fileName();
+    };
+    QStringList beaucoup{etat("premier.valdorin", "1,11")};
+    for (int i = 0; i < 2000; ++i) {
+        beaucoup.append(dossier + "/" + QString::number(i).rightJustified(4, u'0') +
+                        QString(116, u'é'));
+        QFile(beaucoup.last()).open(QIODevice::WriteOnly);
+    }
+    beaucoup.append(etat("dernier.valdorin", "2,22"));
     const auto lance = [&](const QProcessEnvironment& env, const QStringList& arguments) {
         return ::lance(env, dossier, arguments);
     };
@@ -103,25 +114,28 @@ TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
     ASSERT_TRUE(attend([&] { return fenetres().size() == 1; }));
     const QByteArray principale = fenetres().constFirst();
 
-    const QString uri = QString::fromLatin1(QUrl::fromLocalFile(etat).toEncoded());
+    const QString uri =
+        QString::fromLatin1(QUrl::fromLocalFile(etat("état n°2.valdorin", "7,77")).toEncoded());
     for (const auto& [env, arguments] : {
              std::pair{serveur.environnement(), QStringList{uri, "absent.valdorin"}},
              std::pair{sans_bus, QStringList{"http://www.valdorin.invalid/a.valdorin"}},
              std::pair{serveur.environnement(), QStringList{}},
              std::pair{sans_bus, QStringList{}},
+             std::pair{serveur.environnement(), beaucoup},
+             std::pair{sans_bus, beaucoup},
          }) {
         auto suivant = lance(env, arguments);
         EXPECT_EQ(suivant->attend_fin().comment, "exited with code 0")
             << arguments.join(' ').toStdString();
     }
-    // The restored state's message, then the two refusals.
-    ASSERT_EQ(repond_alertes(serveur, programme, principale, 3), 3);
+    // The restored state's message, the two refusals, then two states twice.
+    ASSERT_EQ(repond_alertes(serveur, programme, principale, 7), 7);
     ASSERT_TRUE(attend([&] { return fenetres() == QByteArrayList{principale}; }));
     EXPECT_EQ(programme.preferences(), "") << "a later start wrote the preferences";
 
     serveur.lance("xdotool", {"windowactivate", "--sync", QString(principale), "key", "ctrl+q"});
     EXPECT_EQ(programme.attend_fin().comment, "exited with code 0");
-    EXPECT_TRUE(programme.preferences().contains("<unique_ch_prix>7,77</unique_ch_prix>"));
+    EXPECT_TRUE(programme.preferences().contains("<unique_ch_prix>2,22</unique_ch_prix>"));
 
     // A killed program's socket keeps no later start from being the session's
     // program, to which the next start hands over.
@@ -133,6 +147,27 @@ TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
     ASSERT_TRUE(relance->attend_fenetres(1));
     EXPECT_EQ(lance(sans_bus, {})->attend_fin().comment, "exited with code 0");
     EXPECT_EQ(relance->processus.state(), QProcess::Running);
+    if (::geteuid() != 0)
+        return; // only root can act as another user
+    // Another user's process reaches the socket, its rights and its folders'
+    // opened, and gets no answer.
+    const QString socket = dossier + "/runtime/" + instance_unique::identifiant;
+    for (const QString& chemin : {dossier, dossier + "/runtime", socket})
+        ::chmod(QFile::encodeName(chemin).constData(), 0777);
+    QProcess client;
+    client.setChildProcessModifier([] {
+        if (::setresuid(test_support::moi, test_support::moi, test_support::moi) != 0)
+            ::_exit(126);
+    });
+    client.start(
+        "/usr/bin/python3",
+        {"-c",
+         "import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); "
+         "print('connexion'); s.sendall(sys.argv[2].encode()); print(s.recv(64).decode(), end='')",
+         socket, instance_unique::message_socket({}, {})});
+    EXPECT_TRUE(client.waitForFinished(60000));
+    EXPECT_EQ(client.readAllStandardOutput(), "connexion\n")
+        << client.readAllStandardError().toStdString();
 }
 
 // A later start facing a program that does not answer (stopped, as a frozen
@@ -178,79 +213,6 @@ TEST(Session, UnDemarrageSuivantAttendUneFoisUnProgrammeQuiNeRepondPas) {
     EXPECT_LT(chrono.elapsed(), 50000);
     for (std::size_t i = 0; i < suivants.size(); ++i)
         EXPECT_EQ(suivants[i]->processus.state() == QProcess::Running, !cas[i].second) << i;
-}
-
-// A later start given more documents than one message holds (2,000 names of
-// 120 accented letters, 1.4 MB of addresses) hands them all over, on the bus
-// and without one, in parts and in order: the state file first and the one
-// last both reach the window, and the last one is restored last.
-TEST(Session, DesDocumentsAuDelaDUnMessageArriventTousEtDansLOrdre) {
-    test_support::serveur_x serveur;
-    if (serveur.affichage.isEmpty())
-        GTEST_SKIP() << serveur.raison.toStdString();
-    const QString dossier = test_support::dossier_test();
-    const auto etat = [&](const char* nom, const QByteArray& prix) {
-        QFile fichier(dossier + "/" + nom);
-        EXPECT_TRUE(fichier.open(QIODevice::WriteOnly) &&
-                    fichier.write("<valdorin><unique_ch_prix>" + prix +
-                                  "</unique_ch_prix></valdorin>") > 0);
-        return fichier.fileName();
-    };
-    QStringList documents{etat("premier.valdorin", "1,11")};
-    for (int i = 0; i < 2000; ++i) {
-        documents.append(dossier + "/" + QString::number(i).rightJustified(4, u'0') +
-                         QString(116, u'é'));
-        QFile(documents.last()).open(QIODevice::WriteOnly);
-    }
-    documents.append(etat("dernier.valdorin", "2,22"));
-    int n = 0;
-    for (const QProcessEnvironment& env : {serveur.environnement(), sans_bus(serveur, dossier)}) {
-        const QString sien = dossier + "/" + QString::number(++n);
-        auto programme = lance(env, sien, {});
-        ASSERT_TRUE(programme->attend_fenetres(1)) << n;
-        const QByteArray principale = programme->fenetres().constFirst();
-        EXPECT_EQ(lance(env, sien, documents)->attend_fin().comment, "exited with code 0") << n;
-        EXPECT_EQ(repond_alertes(serveur, *programme, principale, 2), 2) << n;
-        serveur.lance("xdotool",
-                      {"windowactivate", "--sync", QString(principale), "key", "ctrl+q"});
-        EXPECT_EQ(programme->attend_fin().comment, "exited with code 0") << n;
-        EXPECT_TRUE(programme->preferences().contains("<unique_ch_prix>2,22</unique_ch_prix>"))
-            << n;
-    }
-}
-
-// The program's socket answers a start of its own user alone: another user's
-// process, though the rights of the socket and its folders let it connect,
-// gets no answer.
-TEST(Session, LeSocketNeRepondQuAuMemeUtilisateur) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can act as another user";
-    test_support::serveur_x serveur;
-    if (serveur.affichage.isEmpty())
-        GTEST_SKIP() << serveur.raison.toStdString();
-    const QString dossier = test_support::dossier_test();
-    auto programme = lance(sans_bus(serveur, dossier), dossier, {});
-    ASSERT_TRUE(programme->attend_fenetres(1));
-    const QString socket = dossier + "/runtime/" + instance_unique::identifiant;
-    for (const QString& chemin : {dossier, dossier + "/runtime", socket})
-        ::chmod(QFile::encodeName(chemin).constData(), 0777);
-    for (const uid_t uid : {uid_t{0}, test_support::moi}) {
-        QProcess client;
-        client.setChildProcessModifier([uid] {
-            if (::setresuid(uid, uid, uid) != 0)
-                ::_exit(126);
-        });
-        client.start(
-            "/usr/bin/python3",
-            {"-c",
-             "import socket, sys; s = socket.socket(socket.AF_UNIX); "
-             "s.connect(sys.argv[1]); print('connexion'); s.sendall(sys.argv[2].encode()); "
-             "print(s.recv(64).decode(), end='')",
-             socket, instance_unique::message_socket({}, {})});
-        EXPECT_TRUE(client.waitForFinished(60000));
-        EXPECT_EQ(client.readAllStandardOutput(), uid == 0 ? "connexion\nok\n" : "connexion\n")
-            << uid << client.readAllStandardError().toStdString();
-    }
 }
 
 } // namespace
