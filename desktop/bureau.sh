@@ -159,11 +159,17 @@ sans_le_programme() {
 # One run at a time, in the home: two runs at once would each write
 # mimeapps.list over the other's. The lock file is removed by the run that
 # holds it, at its end; one that waited for a file since removed takes the
-# new one.
+# new one. A run that waits says so, once.
 verrouille() {
+    local attend=""
     while :; do
         exec 9>>"$verrou"
-        flock 9
+        if ! flock -n 9; then
+            [ -n "$attend" ] ||
+                echo "Une autre installation ou désinstallation est en cours : celle-ci attend qu'elle se termine." >&2
+            attend=1
+            flock 9
+        fi
         [ "$(stat -c %d:%i -- "$verrou" 2>/dev/null)" != "$(stat -L -c %d:%i /dev/fd/9)" ] || return 0
     done
 }

@@ -6,7 +6,7 @@
 # On an X display with no session bus, as over ssh -X: none may be started.
 #   neuve        the entry, the file types as GIO reads them, the icons (the
 #                state files' too) and the window's; a clean rebuild, then a
-#                second install
+#                second install, and a third one that waits for the lock
 #   habitee      the user's mimeapps.list and another program's entry; a
 #                default the user sets between two installs stays
 #   sans-caches  another program's entry and icon, no database; a list naming
@@ -197,6 +197,16 @@ for maison in neuve habitee sans-caches liee ancienne arretee; do
         verifie_installation "$construction"
         reconstruit
         bureau installe
+        # A run that finds another one holding the lock says so, and waits for it.
+        exec 8>>"$HOME/.invalid.valdorin.Valdorin-verrou" && flock 8
+        bash "$arbre/desktop/bureau.sh" installe "$construction" >/dev/null 2>"$tmp/attente" 8>&- &
+        for _ in $(seq 100); do [ -s "$tmp/attente" ] && break; sleep 0.1; done
+        sleep 0.5
+        kill -0 $! 2>/dev/null || echec "$maison : une installation n'a pas attendu celle en cours"
+        exec 8>&-
+        wait $! || echec "$maison : l'installation qui attendait a échoué"
+        [ "$(cat "$tmp/attente")" = "Une autre installation ou désinstallation est en cours : celle-ci attend qu'elle se termine." ] ||
+            echec "$maison : en attente : $(cat "$tmp/attente")"
         ;;
     habitee)
         # A default of the user's own, set between two installs, and as it
