@@ -94,6 +94,25 @@ fichiers_du_programme() {
         find -H "$donnees/icons/hicolor" -mindepth 3 -maxdepth 3 -path '*/apps/*' -name "$id.*" ! -type d
 }
 
+# The note's list $1, its paths read in the home as HOME names it now. They
+# were written as HOME named the home then, which may have moved since or
+# been named through a link: the home under which the note names the
+# program's own files is read as HOME, and so is whatever lies under it.
+lit_note() {
+    local ligne m maisons=() n=${id//./\\.}
+    mapfile -t maisons < <(sed -n -E "s#^(/.*)/\.local/(bin/valdorin|share/(applications/$n\.desktop|\
+mime/packages/$n\.xml|icons/hicolor/[^/]+/apps/$n\.[^/]+))\$#\1#p" "$notes/fichiers" | sort -ru)
+    while IFS= read -r ligne || [ -n "$ligne" ]; do
+        for m in "${maisons[@]}"; do
+            if [ "${ligne#"$m/"}" != "$ligne" ]; then
+                ligne=$HOME/${ligne#"$m/"}
+                break
+            fi
+        done
+        printf '%s\n' "$ligne"
+    done <"$1"
+}
+
 # mimeapps.list is read with its lines' CR LF ends, which GIO accepts: each
 # line is judged without its CR, and a line written again keeps it.
 
@@ -247,7 +266,7 @@ installe() {
     local essai=$travail/essai$prefixe f b
     DESTDIR=$travail/essai cmake --install "$construction" --prefix "$prefixe" >/dev/null
     {
-        [ ! -f "$notes/dossiers" ] || cat "$notes/dossiers"
+        [ ! -f "$notes/dossiers" ] || lit_note "$notes/dossiers"
         (cd "$essai" && find . -type d) | while IFS= read -r f; do
             f=$prefixe${f#.}
             [ -d "$f" ] || printf '%s\n' "$f"
@@ -255,7 +274,7 @@ installe() {
         [ -d "${mimeapps%/*}" ] || printf '%s\n' "${mimeapps%/*}"
     } | sort -u >"$nouvelle/dossiers"
     {
-        [ ! -f "$notes/fichiers" ] || cat "$notes/fichiers"
+        [ ! -f "$notes/fichiers" ] || lit_note "$notes/fichiers"
         fichiers_du_programme
         (cd "$essai" && find . ! -type d) | while IFS= read -r f; do printf '%s\n' "$prefixe${f#.}"; done
     } | sed '/^$/d' | sort -u >"$nouvelle/fichiers"
@@ -305,9 +324,10 @@ desinstalle() {
     # Each file judged with its .. resolved, but not its links: a folder of
     # the user's under the prefix may be a link, and the install wrote
     # through it all the same.
-    local fichiers=() f racine
-    mapfile -t fichiers < <({ cat "$notes/fichiers" && fichiers_du_programme; } | sed '/^$/d' |
+    local fichiers=() f racine dossiers
+    mapfile -t fichiers < <({ lit_note "$notes/fichiers" && fichiers_du_programme; } | sed '/^$/d' |
         xargs -r -d '\n' realpath -ms -- | sort -u)
+    dossiers=$(lit_note "$notes/dossiers")
     racine=$(realpath -ms -- "$prefixe")
     for f in "${fichiers[@]}"; do
         case $f in
@@ -357,11 +377,11 @@ desinstalle() {
         fi
     done
     # The folders it made, the deepest first, where nothing else came since.
-    LC_ALL=C sort -r "$notes/dossiers" | xargs -r -d '\n' rmdir -- 2>/dev/null || true
+    LC_ALL=C sort -r <<<"$dossiers" | xargs -r -d '\n' rmdir -- 2>/dev/null || true
     # The note goes last, in one rename with the folders it lies in that the
     # install made and that hold nothing else.
     haut=$notes
-    while grep -qxF -- "${haut%/*}" "$notes/dossiers" && [ "$(ls -A -- "${haut%/*}")" = "${haut##*/}" ]; do
+    while grep -qxF -- "${haut%/*}" <<<"$dossiers" && [ "$(ls -A -- "${haut%/*}")" = "${haut##*/}" ]; do
         haut=${haut%/*}
     done
     mv -T -- "$haut" "${haut%/*}/.$id-travail"

@@ -20,6 +20,8 @@
 #   arretee      no ~/.local, a CR LF mimeapps.list giving the state type to
 #                another program: a copy that fails, each run stopped at each
 #                of its changes, each followed by the next run
+#   demenagee    the install undone after the home moved; an install with HOME
+#                naming the home through a link, undone with HOME naming it
 # Everywhere the program first for its state files in GIO and in KDE, while
 # text and CSV files keep their default. Exit 77 (skipped) without a tool.
 #   verifie_installation.sh SOURCE_DIR BUILD_DIR
@@ -142,7 +144,7 @@ autre() { # folder: another program's entry there
     mkdir -p "$1"
     sed 's/^MimeType=.*/MimeType=text\/x-autre;/' "$tmp/systeme/applications/editeur.desktop" >"$1/autre.desktop"
 }
-for maison in neuve habitee sans-caches liee ancienne arretee; do
+for maison in neuve habitee sans-caches liee ancienne arretee demenagee; do
     rm -rf "$HOME" "$XDG_CACHE_HOME"
     mkdir -p "$HOME/.config" "$XDG_CACHE_HOME"
     liste="$HOME/.config/mimeapps.list"
@@ -270,6 +272,17 @@ for maison in neuve habitee sans-caches liee ancienne arretee; do
                 [ "$vus" -ge $n ] || break
             done
         done
+        bureau installe
+        ;;
+    demenagee)
+        mv "$HOME" "$tmp/ailleurs"
+        HOME="$tmp/ailleurs" XDG_DATA_HOME="$tmp/ailleurs/.local/share" bureau desinstalle
+        ln -s ailleurs "$HOME"
+        compare "$maison : après le déménagement"
+        bureau installe
+        HOME="$tmp/ailleurs" XDG_DATA_HOME="$tmp/ailleurs/.local/share" bureau desinstalle
+        compare "$maison : installée par un lien"
+        rm "$HOME" && mv "$tmp/ailleurs" "$HOME"
         bureau installe
         ;;
     esac
