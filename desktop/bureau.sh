@@ -222,30 +222,29 @@ pose_note() {
 # version's install: it is noted as such, from the note that version kept in
 # the build folder where there is one (the folders it made, mimeapps.list as
 # it found it), or else as having made the folders that lead to those files
-# and to mimeapps.list (only those left empty go). Neither noted the
-# databases: each is taken as missing, its sources as come since where they
-# are newer than that install. A note in the build folder goes once read, or
-# where nothing of its install is left.
+# and to mimeapps.list (only those left empty go). A link with the program's
+# name is none of them: no install writes one, the user made it. Neither
+# version noted the databases: one that another program's source feeds,
+# whatever its date, was there before and is made again without the
+# program; one that nothing else feeds is taken as missing. A note in the
+# build folder goes once read, or where nothing of its install is left.
 reprend_installs() {
-    local anciennes=$construction/bureau-installe trouves
+    local anciennes=$construction/bureau-installe trouves f b
     [ "$(cat "$anciennes/prefixe" 2>/dev/null)" = "$prefixe" ] || anciennes=""
-    trouves=$(fichiers_du_programme)
+    trouves=$(fichiers_du_programme | while IFS= read -r f; do [ -L "$f" ] || printf '%s\n' "$f"; done)
     if [ ! -f "$notes/fichiers" ] && [ -n "$trouves" ]; then
         mkdir -p "$nouvelle"
-        printf '%s\n' "$trouves" | sed '/^$/d' >"$nouvelle/fichiers"
-        printf '%s\n' "${bases[@]}" >"$nouvelle/bases-absentes"
+        printf '%s\n' "$trouves" >"$nouvelle/fichiers"
+        for b in "${bases[@]}"; do
+            sources_base "$b" ! -name "$id.*" || printf '%s\n' "$b"
+        done >"$nouvelle/bases-absentes"
         if [ -n "$anciennes" ]; then
             cp -- "$anciennes/dossiers" "$nouvelle/dossiers"
             [ ! -f "$anciennes/mimeapps-avant" ] || note_mimeapps "$anciennes/mimeapps-avant" >"$nouvelle/mimeapps"
-            touch -r "$anciennes/prefixe" "$nouvelle/bases-absentes"
         else
-            local f
             while IFS= read -r f; do
                 while f=${f%/*} && [ "${f#"$HOME/"}" != "$f" ]; do printf '%s\n' "$f"; done
             done <<<"$trouves"$'\n'"$mimeapps" | sort -u >"$nouvelle/dossiers"
-            # That install's time: its files' changes (cmake keeps their sources' times).
-            touch -d "@$(LC_ALL=C xargs -d '\n' stat -c %.9Z -- <<<"$trouves" | sort -n | head -n 1)" \
-                "$nouvelle/bases-absentes"
         fi
         pose_note
         rm -rf -- "$travail"

@@ -6,7 +6,8 @@
 # On an X display with no session bus, as over ssh -X: none may be started.
 #   neuve        the entry, the file types as GIO reads them, the icons (the
 #                state files' too) and the window's; a clean rebuild, then a
-#                second install, and a third one that waits for the lock
+#                second install, and a third one that waits for the lock,
+#                taken back with no note, as an earlier version's
 #   habitee      the user's mimeapps.list and another program's entry; a
 #                default the user sets between two installs stays
 #   sans-caches  another program's entry and icon, no database; a list naming
@@ -14,9 +15,12 @@
 #                stop the undoing before it removes anything
 #   liee         the applications folder and mimeapps.list links, the list
 #                private
-#   ancienne     an install with its note in the previous form, in the build
-#                folder, undone from another one, taken over by an install
-#                from the same one, and after a clean rebuild
+#   ancienne     another program's entry, file type and icon, and their
+#                databases; an install with its note in the previous form, in
+#                the build folder, undone from another one, taken over after
+#                a clean rebuild, then (the state type given to another
+#                program, which that note alone tells) by an install from the
+#                same one; a link of the user's with the program's name
 #   arretee      no ~/.local, a CR LF mimeapps.list giving the state type to
 #                another program: a copy that fails, each run stopped at each
 #                of its changes, each followed by the next run
@@ -173,6 +177,13 @@ for maison in neuve habitee sans-caches liee ancienne arretee demenagee; do
         ;;
     ancienne)
         autre "$XDG_DATA_HOME/applications"
+        mkdir -p "$XDG_DATA_HOME/mime/packages" "$XDG_DATA_HOME/icons/hicolor/48x48/apps"
+        printf '<mime-info xmlns="http://www.freedesktop.org/standards/shared-mime-info">%s</mime-info>\n' \
+            '<mime-type type="application/x-autre"><glob pattern="*.autre"/></mime-type>' >"$XDG_DATA_HOME/mime/packages/autre.xml"
+        cp "$arbre/resources/icones/valdorin-48.png" "$XDG_DATA_HOME/icons/hicolor/48x48/apps/autre.png"
+        update-desktop-database "$XDG_DATA_HOME/applications"
+        update-mime-database "$XDG_DATA_HOME/mime"
+        gtk-update-icon-cache -q -f -t "$XDG_DATA_HOME/icons/hicolor"
         printf '[Added Associations]\ntext/plain=editeur.desktop;\n' >"$liste"
         ;;
     arretee)
@@ -209,6 +220,7 @@ for maison in neuve habitee sans-caches liee ancienne arretee demenagee; do
         wait $! || echec "$maison : l'installation qui attendait a échoué"
         [ "$(cat "$tmp/attente")" = "Une autre installation ou désinstallation est en cours : celle-ci attend qu'elle se termine." ] ||
             echec "$maison : en attente : $(cat "$tmp/attente")"
+        rm -r "$notes"
         ;;
     habitee)
         # A default of the user's own, set between two installs, and as it
@@ -238,7 +250,7 @@ for maison in neuve habitee sans-caches liee ancienne arretee demenagee; do
             "$XDG_DATA_HOME/applications/mimeinfo.cache" || echec "$maison : mimeinfo.cache sans le programme"
         ;;
     ancienne)
-        for suite in autre meme reconstruit; do
+        for suite in autre reconstruit meme; do
             mkdir "$construction/bureau-installe"
             cp "$notes/dossiers" "$tmp/mimeapps-avant" "$construction/bureau-installe"
             echo "$HOME/.local" >"$construction/bureau-installe/prefixe"
@@ -249,6 +261,18 @@ for maison in neuve habitee sans-caches liee ancienne arretee demenagee; do
             reconstruit) reconstruit && bureau installe && bureau desinstalle ;;
             esac
             compare "$maison ($suite)"
+            if [ $suite = reconstruit ]; then
+                # The user's own link to a build: no install, whatever the run says.
+                mkdir "$HOME/.local/bin" && ln -s "$construction/shell/valdorin" "$HOME/.local/bin/valdorin"
+                bash "$arbre/desktop/bureau.sh" desinstalle "$construction" >/dev/null 2>&1
+                rm -f "$HOME/.local/bin/valdorin"
+                rmdir "$HOME/.local/bin" || echec "$maison : le ~/.local/bin de l'utilisateur a été supprimé"
+                compare "$maison (lien de l'utilisateur)"
+                # The earlier version's note alone tells this default.
+                printf '[Default Applications]\napplication/x-valdorin-state=autre.desktop\n' >>"$liste"
+                cp "$liste" "$tmp/mimeapps-avant"
+                avant=$(empreinte)
+            fi
             reconstruit
             bureau installe
         done
