@@ -404,7 +404,6 @@ bool csp_creer_plusieurs::previsualisation_acceptee(const QStringList& lignes, i
 }
 
 void csp_creer_plusieurs::serie_avance(int fait) {
-    nomme_fichiers();
     pb_jauge->setValue(fait);
     st_jauge->affiche_pourcentage(*pb_jauge);
 }
@@ -419,6 +418,7 @@ void csp_creer_plusieurs::serie_terminee() {
     dossier_resultats.ferme();
     fichiers_ecrits.clear();
     lignes_en_attente.clear();
+    lots.clear();
     pw_attente->hide();
     bt_enregistrer->show();
     pb_jauge->setValue(0);

@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -143,9 +144,7 @@ public:
     // Shows the records read for the preview and answers true when the user
     // asked for the files; the busy wheel stops as the window shows.
     bool previsualisation_acceptee(const QStringList& lignes, int nb_colonnes);
-    // `fait` of the steps announced to initialise_thread are done: the files
-    // of the records converted so far take their names, once on the disk,
-    // and their report lines are written.
+    // `fait` of the steps announced to initialise_thread are done.
     void serie_avance(int fait);
     // The run stops before the end of its data file, at the record `ligne`
     // (from 1), for `raison`: the report gets a line that says so, and the
@@ -192,18 +191,44 @@ public:
         std::int32_t colonne_illisible = 0;
     };
     // Converts the `indice`th record (from 0) into one barcode file, written
-    // under a temporary name until nomme_fichiers, and one report line.
-    void cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice,
-                                   defaut_lecture defaut);
+    // under a temporary name until its lot is named, and one report line.
+    // False when the file could not be written for want of room on the disk
+    // or of descriptors, unless `dernier_essai`: the record is then neither
+    // counted nor reported, and is to be tried again once the files written
+    // before it have taken their names (those that replace others free
+    // their room).
+    bool cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice, defaut_lecture defaut,
+                                   bool dernier_essai = false);
     // Adds one line to the report, when there is one: written with the
     // lines of the files written before it, once those are named.
     void ecrit_rapport(const QString& ligne);
-    // Gives the files written since the last call their names, each once its
-    // bytes are on the disk, syncs the result folder, and only then writes
-    // the report's lines that wait, in record order: no line says a file is
-    // made before it would survive a power cut, and a file replaced is the
-    // earlier one or the new one, whole, at every moment.
-    void nomme_fichiers();
+
+    // The files of a run take their names lot by lot, each lot once the
+    // bytes of its files are on the disk; its folder is synced after, and
+    // only then are the report's lines of its records written, in record
+    // order: no line says a file is made before it would survive a power
+    // cut, and a file replaced is the earlier one or the new one, whole, at
+    // every moment. The window's thread never waits for the disk: the syncs
+    // run on threads of their own.
+
+    // The files written since the last call, and the report's lines that
+    // wait with them, form a lot, whose files start being synced.
+    void envoie_lot();
+    // Names the files of the lots whose bytes are on the disk and writes
+    // the lines of those whose folder is synced, without waiting.
+    void avance_lots();
+    // Whether files or report lines wait for a lot to end.
+    bool lots_en_cours() const;
+    // Whether one more file may be written now: each file that waits for
+    // its name holds a descriptor, and the process may not open them all.
+    bool place_pour_un_fichier() const;
+    // The finish step's part that waits for the disk, a step at each call
+    // and never waiting: the lots end (after a cancel, the files not yet on
+    // the disk are removed rather than waited for), then the report takes
+    // its name. True once nothing is left but termine_thread.
+    bool avance_fin();
+    // Waits at most `ms` milliseconds for what avance_fin waits for.
+    void attend_disque(int ms);
     // The report's name for the data file: its name without its last
     // extension, then ".log".
     static QString nom_rapport(const QString& fichier_donnees);
@@ -291,7 +316,7 @@ private:
     std::int32_t ligne_en_cours = 0;
     int colonne_nom_en_cours = 12;
     QString refus_garde;
-    // The files written since the last nomme_fichiers, in record order, each
+    // The files written since the last envoie_lot, in record order, each
     // with the place of its line among the report's lines that wait.
     struct fichier_ecrit {
         std::int32_t numero;
@@ -302,8 +327,28 @@ private:
     };
     QList<fichier_ecrit> fichiers_ecrits;
     QStringList lignes_en_attente;
-    // Files written and not yet named at most: each holds a descriptor.
+    // The lots sent, in order: the result folder's number of each (0 for
+    // one of report lines alone, which waits for those before it), its
+    // files and its report lines.
+    struct lot_ecrit {
+        quint64 numero = 0;
+        QList<fichier_ecrit> fichiers;
+        QStringList lignes;
+    };
+    std::deque<lot_ecrit> lots;
+    lot_ecrit& lot_numero(quint64 numero);
+    // Writes the lines of the lots at the front that wrote no file.
+    void ecrit_lots_sans_fichier();
+    // The files of one lot at most.
     static constexpr qsizetype fichiers_ecrits_max = 256;
+    // The files that may wait for their names at once in this run.
+    qsizetype fichiers_en_attente_max = fichiers_ecrits_max;
+    // Why the result folder could not be written to the disk after names
+    // were given in it; "" when it always could.
+    QString echec_dossier;
+    // A report kept whose folder could not be written to the disk: the
+    // summary's sentence.
+    QString avertissement_rapport;
 
     // The extension ch_ext_eps held when it was last accepted.
     QString extension_acceptee;

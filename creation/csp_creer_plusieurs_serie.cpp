@@ -20,6 +20,9 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <sys/stat.h>
 
 namespace {
@@ -112,9 +115,17 @@ bool csp_creer_plusieurs::initialise_thread(int total) {
         refus_garde = refus_destination(nom, etat);
         return refus_garde.isEmpty();
     };
+    // Room for the descriptors the run needs besides its files: the
+    // folder's syncs, the report, the data file, the toolkit's.
+    constexpr qsizetype descripteurs_reserves = 16;
+    fichiers_en_attente_max = std::clamp<qsizetype>(
+        bibliotheque_v1::descripteurs_libres() - descripteurs_reserves, 1, 4 * fichiers_ecrits_max);
     buffer_log.reset();
     chemin_log.clear();
     echec_rapport.clear();
+    avertissement_rapport.clear();
+    echec_dossier.clear();
+    lots.clear();
     interruption.reset();
     noms_faits.clear();
     noms_a_identifier.clear();
@@ -155,19 +166,20 @@ void csp_creer_plusieurs::serie_interrompue(std::int32_t ligne, const QString& r
 }
 
 void csp_creer_plusieurs::termine_thread() {
-    nomme_fichiers();
+    // A quit, or a run stopped by a failure, ends here at once: what the
+    // finish step has not seen end yet is waited for.
+    while (!avance_fin())
+        attend_disque(50);
     // A run that went through its whole file clears what killed runs left
     // among the results.
     if (!fi_lecture_reel.isEmpty() && !interruption && dossier_resultats.ouvert())
         dossier_resultats.nettoie_temporaires();
     bool rapport = false;
     if (buffer_log) {
-        rapport = buffer_log->termine([this](bibliotheque_v1::identite_fichier dossier,
-                                             const QString& nom, const struct stat& etat) {
-            return dossier == dossier_resultats.identite() ? ligne_ayant_fait(nom, etat) : 0;
-        });
+        rapport = buffer_log->garde();
         if (!rapport)
             echec_rapport = buffer_log->echec();
+        avertissement_rapport = buffer_log->avertissement();
         buffer_log.reset();
     }
     dossier_resultats.ferme();
@@ -175,15 +187,28 @@ void csp_creer_plusieurs::termine_thread() {
         return; // cancelled: no summary
     fi_lecture_reel.clear();
     const bool rapport_perdu = !chemin_log.isEmpty() && !rapport;
+    // Files made whose names may not survive a power cut, told whatever
+    // the summary shows.
+    QString avertissements;
+    const QString eol = bibliotheque_v1::eol(1);
+    if (!echec_dossier.isEmpty())
+        avertissements +=
+            QStringLiteral("Les fichiers générés sont en place, mais le répertoire "
+                           "des résultats n'a pas pu être écrit sur le disque\u00A0: ") +
+            echec_dossier;
+    if (!avertissement_rapport.isEmpty())
+        avertissements +=
+            (avertissements.isEmpty() ? QString() : eol + eol) + avertissement_rapport;
     // A run that stopped early always says so. Without the summary, a report
     // asked for and not made is still told, in the summary's own sentence:
     // the user would otherwise take the run for a whole one.
     if (!cb_log->isChecked() && !interruption) {
         if (rapport_perdu)
-            message_creer_plusieurs(echec_rapport);
+            avertissements += (avertissements.isEmpty() ? QString() : eol + eol) + echec_rapport;
+        if (!avertissements.isEmpty())
+            message_creer_plusieurs(avertissements);
         return;
     }
-    const QString eol = bibliotheque_v1::eol(1);
     QString texte;
     if (nbLignesOK == 0)
         texte = QStringLiteral("Aucun fichier eps ou pdf n'a été généré");
@@ -210,6 +235,8 @@ void csp_creer_plusieurs::termine_thread() {
         texte += eol + eol + QStringLiteral("Pour en savoir plus, ") +
                  (rapport ? QStringLiteral("consultez le fichier de rapport.")
                           : QStringLiteral("recommencez en créant un fichier de rapport."));
+    if (!avertissements.isEmpty())
+        texte += eol + eol + avertissements;
     if (rapport_perdu)
         texte += eol + eol + echec_rapport;
     message_creer_plusieurs(texte);
@@ -220,46 +247,116 @@ void csp_creer_plusieurs::ecrit_rapport(const QString& ligne) {
         lignes_en_attente.append(ligne);
 }
 
-void csp_creer_plusieurs::nomme_fichiers() {
-    // Whatever happens, the next call starts afresh.
-    const auto oubli = qScopeGuard([this] {
-        fichiers_ecrits.clear();
-        lignes_en_attente.clear();
-    });
+void csp_creer_plusieurs::envoie_lot() {
+    if (fichiers_ecrits.isEmpty() && lignes_en_attente.isEmpty())
+        return;
+    lot_ecrit lot{dossier_resultats.envoie(), std::move(fichiers_ecrits),
+                  std::move(lignes_en_attente)};
+    fichiers_ecrits.clear();
+    lignes_en_attente.clear();
+    // Lines that wait for nothing go at once.
+    if (lot.numero == 0 && lots.empty()) {
+        if (buffer_log)
+            buffer_log->ecrit(lot.lignes);
+        return;
+    }
+    lots.push_back(std::move(lot));
+}
+
+csp_creer_plusieurs::lot_ecrit& csp_creer_plusieurs::lot_numero(quint64 numero) {
+    for (lot_ecrit& lot : lots)
+        if (lot.numero == numero)
+            return lot;
+    throw std::logic_error("lot inconnu");
+}
+
+void csp_creer_plusieurs::ecrit_lots_sans_fichier() {
+    while (!lots.empty() && lots.front().numero == 0) {
+        if (buffer_log)
+            buffer_log->ecrit(lots.front().lignes);
+        lots.pop_front();
+    }
+}
+
+void csp_creer_plusieurs::avance_lots() {
     const auto non_cree = [this](const fichier_ecrit& f, int erreur) {
         return lignes_rapport::non_cree(
             f.numero, f.nom,
-            valdorin::message_ecriture(dossier_resultats.chemin() + f.nom, erreur));
+            erreur == ECANCELED
+                ? QStringLiteral("la création a été arrêtée avant que le fichier soit écrit sur "
+                                 "le disque.")
+                : valdorin::message_ecriture(dossier_resultats.chemin() + f.nom, erreur));
     };
-    const int erreur_dossier = dossier_resultats.nomme_ecrits(
-        [this](qsizetype i) {
-            ligne_en_cours = fichiers_ecrits[i].numero;
-            colonne_nom_en_cours = fichiers_ecrits[i].colonne;
-            refus_garde.clear();
-        },
-        [&](qsizetype i, int erreur) {
-            fichier_ecrit& f = fichiers_ecrits[i];
-            f.fait = erreur == 0;
-            if (f.fait) {
-                ++nbLignesOK;
-                noms_faits.insert(f.nom, f.numero);
-                noms_a_identifier.append(f.nom);
-            } else {
-                ++nbLignesNonOK;
-            }
-            lignes_en_attente[f.rang_ligne] = f.fait ? lignes_rapport::fait(f.numero, f.nom)
-                                              : refus_garde.isEmpty() ? non_cree(f, erreur)
-                                                                      : refus_garde;
-        });
-    // A name that may not survive a power cut is no file made.
-    for (const fichier_ecrit& f : std::as_const(fichiers_ecrits))
-        if (f.fait && erreur_dossier != 0) {
-            --nbLignesOK;
-            ++nbLignesNonOK;
-            lignes_en_attente[f.rang_ligne] = non_cree(f, erreur_dossier);
-        }
-    if (buffer_log)
-        buffer_log->ecrit(lignes_en_attente);
+    dossier_resultats.avance(
+        {[this](quint64 numero, qsizetype i) {
+             const fichier_ecrit& f = lot_numero(numero).fichiers[i];
+             ligne_en_cours = f.numero;
+             colonne_nom_en_cours = f.colonne;
+             refus_garde.clear();
+         },
+         [&](quint64 numero, qsizetype i, int erreur) {
+             lot_ecrit& lot = lot_numero(numero);
+             fichier_ecrit& f = lot.fichiers[i];
+             f.fait = erreur == 0;
+             if (f.fait) {
+                 ++nbLignesOK;
+                 noms_faits.insert(f.nom, f.numero);
+                 noms_a_identifier.append(f.nom);
+             } else {
+                 ++nbLignesNonOK;
+             }
+             lot.lignes[f.rang_ligne] = f.fait ? lignes_rapport::fait(f.numero, f.nom)
+                                        : refus_garde.isEmpty() ? non_cree(f, erreur)
+                                                                : refus_garde;
+         },
+         [this](quint64 numero, int erreur_dossier) {
+             ecrit_lots_sans_fichier();
+             lot_ecrit& lot = lot_numero(numero);
+             // Made all the same: the files are in place.
+             if (erreur_dossier != 0) {
+                 const QString raison = bibliotheque_v1::raison_systeme(erreur_dossier);
+                 for (const fichier_ecrit& f : std::as_const(lot.fichiers))
+                     if (f.fait)
+                         lot.lignes[f.rang_ligne] =
+                             lignes_rapport::fait_dossier_non_ecrit(f.numero, f.nom, raison);
+                 if (echec_dossier.isEmpty())
+                     echec_dossier = raison;
+             }
+             if (buffer_log)
+                 buffer_log->ecrit(lot.lignes);
+             lots.pop_front();
+         }});
+    ecrit_lots_sans_fichier();
+}
+
+bool csp_creer_plusieurs::lots_en_cours() const {
+    return !lots.empty() || !fichiers_ecrits.isEmpty() || !lignes_en_attente.isEmpty() ||
+           dossier_resultats.lots_en_cours();
+}
+
+bool csp_creer_plusieurs::place_pour_un_fichier() const {
+    return dossier_resultats.en_attente() < fichiers_en_attente_max;
+}
+
+bool csp_creer_plusieurs::avance_fin() {
+    if (fi_lecture_reel.isEmpty())
+        dossier_resultats.abandonne();
+    envoie_lot();
+    avance_lots();
+    if (lots_en_cours())
+        return false;
+    return !buffer_log ||
+           buffer_log->avance_fin([this](bibliotheque_v1::identite_fichier dossier,
+                                         const QString& nom, const struct stat& etat) {
+               return dossier == dossier_resultats.identite() ? ligne_ayant_fait(nom, etat) : 0;
+           });
+}
+
+void csp_creer_plusieurs::attend_disque(int ms) {
+    if (dossier_resultats.lots_en_cours())
+        dossier_resultats.attend(ms);
+    else if (buffer_log)
+        buffer_log->attend(ms);
 }
 
 std::int32_t csp_creer_plusieurs::ligne_ayant_fait(const QString& nom, const struct stat& etat) {
@@ -323,8 +420,8 @@ QString csp_creer_plusieurs::refus_destination(const QString& nom, const struct 
     return QString();
 }
 
-void csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice,
-                                                    defaut_lecture defaut) {
+bool csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice,
+                                                    defaut_lecture defaut, bool dernier_essai) {
     const std::int32_t numero = indice + 1;
     QString refus;
     if (defaut.genre == defaut_lecture::guillemet_non_ferme)
@@ -380,12 +477,12 @@ void csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::i
     if (!refus.isEmpty()) {
         ++nbLignesNonOK;
         ecrit_rapport(refus);
-        return;
+        return true;
     }
     // A file the engine cannot make is one refused record, and the run goes
     // on. The engine's inputs are set here, with the call: the file is
     // written inside the result folder held open, under a temporary name; it
-    // takes its name in nomme_fichiers, never through a symbolic link, a file
+    // takes its name with its lot, never through a symbolic link, a file
     // already there replaced only when refus_destination allows it, and its
     // line says "OK" only then.
     try {
@@ -395,13 +492,17 @@ void csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::i
         valdorin::dossier_ecriture = &dossier_resultats;
         valdorin::cree_fichier(tableau);
     } catch (const valdorin::erreur_creation& echec) {
+        const int erreur = echec.erreur();
+        if (!dernier_essai &&
+            (erreur == ENOSPC || erreur == EDQUOT || erreur == EMFILE || erreur == ENFILE))
+            return false;
         ++nbLignesNonOK;
         ecrit_rapport(lignes_rapport::non_cree(numero, nom, echec.message()));
-        return;
+        return true;
     }
     fichiers_ecrits.append({numero, v1 ? 4 : 12, nom, lignes_en_attente.size(), false});
     lignes_en_attente.append(QString());
-    // Each file written holds a descriptor until it is named.
     if (fichiers_ecrits.size() >= fichiers_ecrits_max)
-        nomme_fichiers();
+        envoie_lot();
+    return true;
 }

@@ -255,6 +255,9 @@ void csp_creer_unit::bt_creer_Action() {
         w_alerte::instance().message(erreur.message(), QString());
         return;
     }
+    // Made, but its name may not survive a power cut: said.
+    if (!valdorin::avertissement_ecriture.isEmpty())
+        w_alerte::instance().message(valdorin::avertissement_ecriture, QString());
     if (pdf && cb_visualiser->isChecked())
         bibliotheque_v1::ouvre_adresse(QUrl::fromLocalFile(fichier));
 }

@@ -259,10 +259,13 @@ void cree_fichier_donnees() {
         QStringLiteral("ecriture"), QString());
     if (chemin.isEmpty())
         return;
-    if (const int erreur = bibliotheque_v1::enregistre_fichier(chemin, fichier.octets)) {
+    const int erreur = bibliotheque_v1::enregistre_fichier(chemin, fichier.octets);
+    if (!bibliotheque_v1::fichier_en_place(erreur)) {
         alerte.message(refus_ecriture(erreur), QString());
         return;
     }
+    if (erreur != 0)
+        alerte.message(bibliotheque_v1::message_dossier_non_ecrit(chemin, erreur), QString());
     const QString deux = bibliotheque_v1::eol(2);
     alerte.message(QStringLiteral("Le fichier a été enregistré :") + deux +
                        QStringLiteral("  - au codage ") + plusieurs->popup_codage->currentText() +

@@ -4,7 +4,6 @@
 #include "verification_v1.h"
 
 #include <QFile>
-#include <QScopeGuard>
 
 #include <cerrno>
 #include <climits>
@@ -43,6 +42,13 @@ QString erreur(std::int32_t numero, const QString& raison) {
 
 QString fait(std::int32_t numero, const QString& nom) {
     return ligne(numero) + QStringLiteral("fichier ") + nom + QStringLiteral(" OK");
+}
+
+QString fait_dossier_non_ecrit(std::int32_t numero, const QString& nom, const QString& raison) {
+    return fait(numero, nom) +
+           QStringLiteral(", mais le répertoire des résultats n'a pas pu être écrit sur le "
+                          "disque\u00A0: ") +
+           raison;
 }
 
 QString non_cree(std::int32_t numero, const QString& nom, const QString& raison) {
@@ -114,8 +120,7 @@ bool meme_fichier(int dossier, const QByteArray& nom, int fd) {
 
 rapport_serie::~rapport_serie() {
     // A run that never ended: the partial file keeps the lines written.
-    if (fd >= 0)
-        ::close(fd);
+    ferme_fichier();
 }
 
 QString rapport_serie::refus(const QString& raison) const {
@@ -135,6 +140,10 @@ bool rapport_serie::ouvre(const QString& chemin_dossier_rapport, const QString& 
     donnees = fichier_donnees;
     erreur = 0;
     echec_.clear();
+    avertissement_.clear();
+    garde_ = false;
+    fin_ = etape_fin::ecriture;
+    sync_.reset();
     const QString protege = QStringLiteral(
         "Le fichier de rapport n'a pas pu être enregistré dans un répertoire protégé !");
     int probleme = dossier.ouvre(chemin_dossier);
@@ -208,62 +217,107 @@ void rapport_serie::abandonne(const QString& echec) {
     echec_ = echec;
 }
 
-bool rapport_serie::termine(
-    const std::function<std::int32_t(bibliotheque_v1::identite_fichier dossier, const QString& nom,
-                                     const struct stat& etat)>& fait_par) {
-    if (fd < 0)
+bool rapport_serie::termine(const fait_par_fonction& fait_par) {
+    while (!avance_fin(fait_par))
+        attend(50);
+    return garde_;
+}
+
+void rapport_serie::attend(int ms) const {
+    if (sync_)
+        sync_->attend(ms);
+}
+
+bool rapport_serie::avance_fin(const fait_par_fonction& fait_par) {
+    switch (fin_) {
+    case etape_fin::ecriture:
+        if (fd < 0)
+            return true;
+        ::fremovexattr(fd, rapport_serie::marque_partiel);
+        // On the disk before it takes the report's name, synced off this
+        // thread. The file stays open until the report's folder is synced:
+        // its file system is synced through it where the folder may not be
+        // read.
+        if (erreur == 0) {
+            const int copie = ::dup(fd);
+            if (copie < 0)
+                erreur = errno;
+            else
+                sync_ = bibliotheque_v1::synchronisation::lance(
+                    {copie}, bibliotheque_v1::synchronisation::genre::octets);
+        }
+        if (erreur != 0)
+            return finit_sans_rapport(echec_systeme(erreur));
+        fin_ = etape_fin::octets;
         return false;
-    ::fremovexattr(fd, rapport_serie::marque_partiel);
-    // Open until the report's folder is synced: its file system is synced
-    // through it where the folder may not be read.
-    const auto fermeture = qScopeGuard([this] {
-        ::close(fd);
-        fd = -1;
-    });
-    // On the disk before it takes the report's name.
-    if (erreur == 0 && ::fdatasync(fd) != 0)
-        erreur = errno;
-    if (erreur != 0) {
-        abandonne(echec_systeme(erreur));
+    case etape_fin::octets:
+        if (!sync_->finie())
+            return false;
+        if (const int probleme = sync_->erreur(0))
+            return finit_sans_rapport(echec_systeme(probleme));
+        if (const QString refuse = nomme(fait_par); !refuse.isEmpty())
+            return finit_sans_rapport(refuse);
+        sync_ = dossier.lance_synchronisation_dossier(fd);
+        fin_ = etape_fin::dossier;
         return false;
+    case etape_fin::dossier:
+        if (!sync_->finie())
+            return false;
+        // In place, whatever that sync says.
+        garde_ = true;
+        if (const int probleme = sync_->erreur(0))
+            avertissement_ =
+                QStringLiteral("Le fichier de rapport «\u00A0%1\u00A0» a été enregistré, mais son "
+                               "répertoire n'a pas pu être écrit sur le disque\u00A0: ")
+                    .arg(chemin()) +
+                bibliotheque_v1::raison_systeme(probleme);
+        else
+            nettoie_partiels();
+        ferme_fichier();
+        dossier.ferme();
+        fin_ = etape_fin::finie;
+        return true;
+    case etape_fin::finie:
+        return true;
     }
+    return true;
+}
+
+bool rapport_serie::finit_sans_rapport(const QString& echec) {
+    ferme_fichier();
+    abandonne(echec);
+    fin_ = etape_fin::finie;
+    return true;
+}
+
+void rapport_serie::ferme_fichier() {
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+QString rapport_serie::nomme(const fait_par_fonction& fait_par) {
     // What lies at the report's name now. A symbolic link is refused rather
     // than replaced: it is no earlier report, and whoever put it there,
     // perhaps to have the report read elsewhere, keeps it. The data file or
     // a file of this run would be lost.
     struct stat etat = {};
     if (dossier.examine(nom, etat) == 0) {
-        if (S_ISLNK(etat.st_mode)) {
-            abandonne(echec_systeme(ELOOP));
-            return false;
-        }
-        if (donnees.est(dossier, nom, etat)) {
-            abandonne(refus(QStringLiteral("été enregistré\u00A0: il aurait remplacé le fichier de "
-                                           "données.")));
-            return false;
-        }
-        if (const std::int32_t ligne = fait_par(dossier.identite(), nom, etat)) {
-            abandonne(
-                refus(QStringLiteral("été enregistré\u00A0: il aurait remplacé le fichier créé "
-                                     "ligne %1.")
-                          .arg(ligne)));
-            return false;
-        }
+        if (S_ISLNK(etat.st_mode))
+            return echec_systeme(ELOOP);
+        if (donnees.est(dossier, nom, etat))
+            return refus(QStringLiteral("été enregistré\u00A0: il aurait remplacé le fichier de "
+                                        "données."));
+        if (const std::int32_t ligne = fait_par(dossier.identite(), nom, etat))
+            return refus(QStringLiteral("été enregistré\u00A0: il aurait remplacé le fichier créé "
+                                        "ligne %1.")
+                             .arg(ligne));
     }
     // Replaced as every file is: the report keeps the earlier one's group,
     // permissions and ACL.
-    if (const int probleme = dossier.renomme(nom_partiel, nom)) {
-        abandonne(echec_systeme(probleme));
-        return false;
-    }
-    if (const int probleme = dossier.synchronise(fd)) {
-        echec_ = echec_systeme(probleme);
-        dossier.ferme();
-        return false;
-    }
-    nettoie_partiels();
-    dossier.ferme();
-    return true;
+    if (const int probleme = dossier.renomme(nom_partiel, nom))
+        return echec_systeme(probleme);
+    return QString();
 }
 
 void rapport_serie::nettoie_partiels() const {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 // The report of a batch run: every form of its lines, and the file they go to.
 //
@@ -28,6 +29,10 @@ QString erreur_colonne(std::int32_t ligne, int colonne, const QString& raison);
 QString erreur(std::int32_t ligne, const QString& raison);
 // "Ligne 3, fichier x.eps OK".
 QString fait(std::int32_t ligne, const QString& nom);
+// "Ligne 3, fichier x.eps OK, mais le répertoire des résultats n'a pas pu
+// être écrit sur le disque : " + reason: the file is in place, but its name
+// may not survive a power cut.
+QString fait_dossier_non_ecrit(std::int32_t ligne, const QString& nom, const QString& raison);
 // "Ligne 3, fichier x.eps non créé : " + reason.
 QString non_cree(std::int32_t ligne, const QString& nom, const QString& raison);
 
@@ -60,15 +65,27 @@ public:
     bool ouvert() const { return fd >= 0; }
     // Adds lines: they are in the file when this returns.
     void ecrit(const QStringList& lignes);
-    // Ends the report: it takes its name, unless that would replace the data
-    // file or a file that the run made (`fait_par` gives the record that
-    // made the file at a name of the report's folder, 0 for none), or pass
-    // through a symbolic link. True when the report is kept; otherwise the
-    // partial file is removed, the earlier report stays, and echec() gives
-    // the sentence of the summary.
-    bool termine(
-        const std::function<std::int32_t(bibliotheque_v1::identite_fichier dossier,
-                                         const QString& nom, const struct stat& etat)>& fait_par);
+    // The record that made the file `etat` describes at `nom` of the
+    // folder `dossier` in this run; 0 for none.
+    using fait_par_fonction = std::function<std::int32_t(
+        bibliotheque_v1::identite_fichier dossier, const QString& nom, const struct stat& etat)>;
+    // Ends the report, a step at each call, never waiting for the disk: its
+    // bytes are synced off this thread, then it takes its name, unless that
+    // would replace the data file or a file that the run made (`fait_par`),
+    // or pass through a symbolic link, then its folder is synced off this
+    // thread. True once it has ended; garde() then tells whether the report
+    // is kept. Otherwise the partial file is removed, the earlier report
+    // stays, and echec() gives the sentence of the summary.
+    bool avance_fin(const fait_par_fonction& fait_par);
+    // The same, waiting for the disk until the report has ended: whether it
+    // is kept.
+    bool termine(const fait_par_fonction& fait_par);
+    bool garde() const { return garde_; }
+    // Waits at most `ms` milliseconds for the sync avance_fin waits for.
+    void attend(int ms) const;
+    // A report kept whose folder could not be synced: the summary's
+    // sentence; "" otherwise.
+    const QString& avertissement() const { return avertissement_; }
     // Why the report was not made or kept; "" when it was.
     const QString& echec() const { return echec_; }
     // The extended attribute that marks a partial file until it becomes the
@@ -87,6 +104,12 @@ private:
     void nettoie_partiels() const;
     // Removes the partial file; `echec` is the summary's sentence.
     void abandonne(const QString& echec);
+    // The report ends without being kept, for `echec`: true.
+    bool finit_sans_rapport(const QString& echec);
+    void ferme_fichier();
+    // Gives the partial file the report's name: "" or the summary's
+    // sentence of a refusal.
+    QString nomme(const fait_par_fonction& fait_par);
     // "Le fichier de rapport « … » n'a pas " + the end of the sentence.
     QString refus(const QString& raison) const;
     // The sentence for a failed system call.
@@ -102,4 +125,9 @@ private:
     int fd = -1;
     int erreur = 0;
     QString echec_;
+    QString avertissement_;
+    bool garde_ = false;
+    // Where avance_fin stands, and the sync it waits for.
+    enum class etape_fin { ecriture, octets, dossier, finie } fin_ = etape_fin::ecriture;
+    std::shared_ptr<bibliotheque_v1::synchronisation> sync_;
 };

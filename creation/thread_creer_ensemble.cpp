@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 thread_creer_ensemble::thread_creer_ensemble(csp_creer_plusieurs& page)
     : QObject(&page), page(page) {
@@ -68,6 +69,9 @@ void thread_creer_ensemble::Run() {
     defauts.clear();
     compteur = 0;
     demarre_ = false;
+    derniere_lue_ = false;
+    reprise_.reset();
+    minuterie.setInterval(0);
     lecteur = std::make_unique<TableInputStream>();
     const bool previsualisation = page.previsualisation();
     page.serie_commencee(previsualisation);
@@ -102,48 +106,106 @@ void thread_creer_ensemble::pas() {
     QElapsedTimer chrono;
     chrono.start();
     try {
-        do {
-            if (phase_ == phase::directe) {
-                const QString ligne = lecteur->ReadLine();
-                page.cree_fichier_depuis_ligne(ligne, compteur, defaut_de(*lecteur));
-                ++compteur;
-                if (lecteur->Eof() || page.fi_lecture_reel.isEmpty()) {
-                    montre_progression();
-                    note_duree(chrono.nsecsElapsed());
-                    acheve();
-                    return;
-                }
-            } else if (phase_ == phase::liste) {
-                page.cree_fichier_depuis_ligne(lignes.at(compteur), compteur,
-                                               defauts.value(compteur));
-                ++compteur;
-                if (compteur >= lignes.size() || page.fi_lecture_reel.isEmpty()) {
-                    montre_progression();
-                    note_duree(chrono.nsecsElapsed());
-                    acheve();
-                    return;
-                }
-            } else if (phase_ == phase::lecture) {
-                lignes.append(lecteur->ReadLine());
-                if (const auto defaut = defaut_de(*lecteur);
-                    defaut.genre != csp_creer_plusieurs::defaut_lecture::aucun ||
-                    defaut.colonne_illisible != 0)
-                    defauts.insert(static_cast<std::int32_t>(lignes.size() - 1), defaut);
-                if (lecteur->Eof()) {
-                    note_duree(chrono.nsecsElapsed());
-                    apres_lecture();
-                    return;
-                }
+        if (phase_ == phase::fin) {
+            // The disk's part of the finish step, seen through without
+            // waiting for it.
+            if (page.avance_fin()) {
+                note_duree(chrono.nsecsElapsed());
+                acheve();
             } else {
-                minuterie.stop();
+                note_duree(chrono.nsecsElapsed());
+            }
+            return;
+        }
+        if (phase_ == phase::directe || phase_ == phase::liste) {
+            cree(chrono);
+            return;
+        }
+        if (phase_ != phase::lecture) {
+            minuterie.stop();
+            return;
+        }
+        do {
+            lignes.append(lecteur->ReadLine());
+            if (const auto defaut = defaut_de(*lecteur);
+                defaut.genre != csp_creer_plusieurs::defaut_lecture::aucun ||
+                defaut.colonne_illisible != 0)
+                defauts.insert(static_cast<std::int32_t>(lignes.size() - 1), defaut);
+            if (lecteur->Eof()) {
+                note_duree(chrono.nsecsElapsed());
+                apres_lecture();
                 return;
             }
         } while (chrono.elapsed() < tranche_ms);
-        montre_progression();
         note_duree(chrono.nsecsElapsed());
     } catch (...) {
         abandonne(raison_exception(std::current_exception()));
     }
+}
+
+void thread_creer_ensemble::cree(const QElapsedTimer& chrono) {
+    // The files of the lots whose bytes have reached the disk take their
+    // names; the syncs go on meanwhile.
+    page.avance_lots();
+    bool attente = false;
+    // A cancel is seen after a record, as at the end of the file, or while
+    // the step would wait.
+    const auto annule = [this] { return page.fi_lecture_reel.isEmpty(); };
+    for (;;) {
+        if (reprise_) {
+            if (annule())
+                break;
+            // A record whose file found no room: tried again, once, when
+            // the files written before it have their names.
+            if (page.lots_en_cours()) {
+                page.envoie_lot();
+                attente = true;
+                break;
+            }
+            const enregistrement r = *std::exchange(reprise_, std::nullopt);
+            page.cree_fichier_depuis_ligne(r.ligne, r.indice, r.defaut, true);
+        } else if (derniere_lue_) {
+            break;
+        } else if (!page.place_pour_un_fichier()) {
+            if (annule())
+                break;
+            page.envoie_lot();
+            attente = true;
+            break;
+        } else {
+            convertit_suivant();
+        }
+        if (annule() || chrono.elapsed() >= tranche_ms)
+            break;
+    }
+    if (annule())
+        reprise_.reset();
+    page.envoie_lot();
+    montre_progression();
+    note_duree(chrono.nsecsElapsed());
+    if (annule() || (derniere_lue_ && !reprise_)) {
+        phase_ = phase::fin;
+        attente = true;
+    }
+    // While it waits for the disk alone, the step comes back every
+    // millisecond rather than at once.
+    minuterie.setInterval(attente ? 1 : 0);
+}
+
+void thread_creer_ensemble::convertit_suivant() {
+    QString ligne;
+    csp_creer_plusieurs::defaut_lecture defaut;
+    if (phase_ == phase::directe) {
+        ligne = lecteur->ReadLine();
+        defaut = defaut_de(*lecteur);
+    } else {
+        ligne = lignes.at(compteur);
+        defaut = defauts.value(compteur);
+    }
+    if (!page.cree_fichier_depuis_ligne(ligne, compteur, defaut))
+        reprise_ = enregistrement{ligne, compteur, defaut};
+    ++compteur;
+    derniere_lue_ = phase_ == phase::directe ? lecteur->Eof() : compteur >= lignes.size();
 }
 
 void thread_creer_ensemble::montre_progression() {
@@ -177,7 +239,8 @@ void thread_creer_ensemble::apres_lecture() {
     demarre_ = true;
     phase_ = phase::liste;
     compteur = 0;
-    minuterie.start();
+    derniere_lue_ = lignes.isEmpty();
+    minuterie.start(0);
 }
 
 void thread_creer_ensemble::abandonne(const QString& raison) {
@@ -200,6 +263,15 @@ void thread_creer_ensemble::abandonne(const QString& raison) {
     } catch (...) {
         bibliotheque_v1::erreur_fichier(QStringLiteral("thread_creer_serie"));
     }
+    reprise_.reset();
+    // The files written so far are still named as their syncs end, the
+    // window answering meanwhile; a failure of that finish itself ends the
+    // run here and now.
+    if (demarre_ && phase_ != phase::fin) {
+        phase_ = phase::fin;
+        minuterie.start(1);
+        return;
+    }
     if (demarre_) {
         demarre_ = false;
         try {
@@ -215,6 +287,7 @@ void thread_creer_ensemble::abandonne(const QString& raison) {
 void thread_creer_ensemble::fin() {
     minuterie.stop();
     phase_ = phase::repos;
+    reprise_.reset();
     lecteur.reset();
     lignes = QStringList();
     defauts.clear();

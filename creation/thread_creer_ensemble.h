@@ -2,6 +2,7 @@
 
 #include "csp_creer_plusieurs.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TableInputStream;
 
@@ -46,9 +48,17 @@ signals:
     void termine();
 
 private:
-    enum class phase { repos, lecture, directe, liste };
+    // lecture: records read for the preview; directe, liste: records
+    // converted, from the file or from the preview's list; fin: the finish
+    // step waits for the disk.
+    enum class phase { repos, lecture, directe, liste, fin };
 
     void pas();
+    // One step of conversion, as long as the disk lets files wait for
+    // their names.
+    void cree(const QElapsedTimer& chrono);
+    // Converts the next record, or sets it aside for reprise_.
+    void convertit_suivant();
     void ouvre_lecteur();
     void montre_progression();
     void note_duree(qint64 nanosecondes);
@@ -71,6 +81,16 @@ private:
     // of the file inside a quoted field.
     QHash<std::int32_t, csp_creer_plusieurs::defaut_lecture> defauts;
     std::int32_t compteur = 0;
+    // The last record has been read.
+    bool derniere_lue_ = false;
+    // A record whose file found no room on the disk or no descriptor, to
+    // be tried again once the files written before it have their names.
+    struct enregistrement {
+        QString ligne;
+        std::int32_t indice;
+        csp_creer_plusieurs::defaut_lecture defaut;
+    };
+    std::optional<enregistrement> reprise_;
     // The start step succeeded: a finish step is owed.
     bool demarre_ = false;
 };

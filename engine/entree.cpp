@@ -11,8 +11,8 @@
 
 namespace valdorin {
 
-erreur_creation::erreur_creation(const QString& message)
-    : std::runtime_error(message.toUtf8().toStdString()) {}
+erreur_creation::erreur_creation(const QString& message, int erreur)
+    : std::runtime_error(message.toUtf8().toStdString()), erreur_(erreur) {}
 
 QString erreur_creation::message() const {
     return QString::fromUtf8(what());
@@ -281,9 +281,14 @@ QDateTime maintenant() {
 void enregistre(const QByteArray& octets) {
     const int erreur = dossier_ecriture ? dossier_ecriture->enregistre(fi_ecriture, octets)
                                         : bibliotheque_v1::enregistre_fichier(fi_ecriture, octets);
-    if (erreur)
-        throw erreur_creation(message_ecriture(
-            dossier_ecriture ? dossier_ecriture->chemin() + fi_ecriture : fi_ecriture, erreur));
+    const QString chemin =
+        dossier_ecriture ? dossier_ecriture->chemin() + fi_ecriture : fi_ecriture;
+    if (bibliotheque_v1::fichier_en_place(erreur)) {
+        if (erreur != 0)
+            avertissement_ecriture = bibliotheque_v1::message_dossier_non_ecrit(chemin, erreur);
+        return;
+    }
+    throw erreur_creation(message_ecriture(chemin, erreur), erreur);
 }
 
 } // namespace
@@ -294,6 +299,7 @@ QString message_ecriture(const QString& chemin, int erreur) {
 }
 
 void cree_fichier(tableau_code_barres& t, QPaintDevice* /*canevas*/) {
+    avertissement_ecriture.clear();
     verifie_entrees(t);
 
     // The run works on a copy: the caller's description changes only when the

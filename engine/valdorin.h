@@ -55,8 +55,14 @@ using tableau_entete = std::array<QString, 4>;
 // message, in UTF-8, that the pages show as it is.
 class erreur_creation : public std::runtime_error {
 public:
-    explicit erreur_creation(const QString& message);
+    explicit erreur_creation(const QString& message, int erreur = 0);
     QString message() const;
+    // The system's error number when the file could not be written; 0 for
+    // any other failure.
+    int erreur() const { return erreur_; }
+
+private:
+    int erreur_;
 };
 
 // The message of a file that could not be written at `chemin`, for the
@@ -80,6 +86,9 @@ inline bool previsu_presence = false;
 // caller calls the folder's nomme_ecrits. Set by the caller with the two
 // above; none for a path chosen in a dialog.
 inline bibliotheque_v1::dossier_ouvert* dossier_ecriture = nullptr;
+// Set by cree_fichier when the file is made but its folder could not be
+// written to the disk: what the user is to be told; empty otherwise.
+inline QString avertissement_ecriture;
 
 // The output stream every writer writes to: an in-memory buffer, opened by
 // cree_fichier before the writer runs. Once the writer has finished, the

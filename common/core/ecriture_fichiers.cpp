@@ -1,5 +1,7 @@
 #include "ecriture_fichiers.h"
 
+#include "synchronisation.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -17,10 +19,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -29,7 +29,14 @@ namespace bibliotheque_v1 {
 QString lien_refuse;
 void (*essai_avant_renommage)(const QByteArray& temporaire) = nullptr;
 
+QString message_dossier_non_ecrit(const QString& chemin, int erreur) {
+    return QStringLiteral("Le fichier «\u00A0%1\u00A0» a été enregistré, mais son répertoire n'a "
+                          "pas pu être écrit sur le disque\u00A0: %2")
+        .arg(chemin, raison_systeme(erreur));
+}
+
 QString raison_systeme(int erreur) {
+    erreur &= ~erreur_dossier_non_ecrit;
     switch (erreur) {
     case erreur_lien_etranger:
         return QStringLiteral("le lien symbolique «\u00A0%1\u00A0» appartient à un autre "
@@ -159,25 +166,6 @@ struct descripteur_ouvert {
 // file's metadata that reading it back needs (its size) come with them.
 int synchronise_octets(int fd) {
     return ::fdatasync(fd) == 0 ? 0 : errno;
-}
-
-// Whether syncing the whole file system of the file `fd` (syncfs) brings the
-// bytes of its files to the disk, the disk's cache included: so for the
-// local journaled file systems, whose sync commits their journal. A FUSE
-// file system (exfat-fuse, ntfs-3g) is asked for no such sync, and FAT or a
-// network share flushes no cache with it.
-bool sync_systeme_suffit(int fd) {
-    struct statfs systeme = {};
-    if (::fstatfs(fd, &systeme) != 0)
-        return false;
-    switch (systeme.f_type) {
-    case EXT4_SUPER_MAGIC: // ext2 and ext3 too
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Syncs the folder `chemin` of `dossier` (a descriptor or AT_FDCWD) so that
@@ -542,7 +530,9 @@ int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
         ::unlink(temporaire.constData());
         return explique(erreur);
     }
-    return synchronise_dossier(AT_FDCWD, dossier_de(destination), fichier.fd);
+    // The file is in place now, whatever the folder's sync says.
+    const int erreur_dossier = synchronise_dossier(AT_FDCWD, dossier_de(destination), fichier.fd);
+    return erreur_dossier == 0 ? 0 : erreur_dossier_non_ecrit | erreur_dossier;
 }
 
 // --- A temporary file -----------------------------------------------------------
@@ -597,7 +587,6 @@ int dossier_ouvert::ouvre(const QString& chemin) {
     }
     fd_ = fd;
     identite_ = identite_de(etat);
-    sync_systeme_suffit_ = sync_systeme_suffit(fd_);
     comparaison_.reset();
     chemin_ = chemin.endsWith(u'/') ? chemin : chemin + u'/';
     chemin_systeme_ = QFile::encodeName(chemin_);
@@ -739,52 +728,131 @@ int dossier_ouvert::enregistre(const QString& nom, const QByteArray& octets) {
             fd_, QByteArray(), octets, temporaire,
             droits_creation(nom_pris(fd_, destination, AT_SYMLINK_NOFOLLOW)), fichier, false))
         return explique(erreur);
+    // Its bytes start for the disk now, while the next files are made, so
+    // that its sync finds little left to write.
+    ::sync_file_range(fichier.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ecrits_.push_back({temporaire, destination, nom, fichier.fd});
     fichier.fd = -1;
+    ++en_attente_;
     return 0;
 }
 
-// The bytes of every file are synced before any takes its name: on a local
-// journaled file system by one sync of the whole file system, which writes
-// them all in one pass and commits the journal once, several times faster
-// than a sync of each file; elsewhere file by file.
-int dossier_ouvert::nomme_ecrits(const std::function<void(qsizetype)>& avant,
-                                 const std::function<void(qsizetype, int erreur)>& apres) {
-    // Whatever happens, the files not named go, and the next call starts
-    // afresh.
-    const auto oubli = qScopeGuard([this] { oublie_ecrits(); });
-    std::vector<int> erreurs(ecrits_.size());
-    if (sync_systeme_suffit_ && !ecrits_.empty())
-        std::fill(erreurs.begin(), erreurs.end(), ::syncfs(ecrits_.front().fd) == 0 ? 0 : errno);
-    else
-        for (std::size_t i = 0; i < ecrits_.size(); ++i)
-            erreurs[i] = synchronise_octets(ecrits_[i].fd);
-    for (std::size_t i = 0; i < ecrits_.size(); ++i) {
-        ecrit& e = ecrits_[i];
-        const auto rang = static_cast<qsizetype>(i);
-        if (erreurs[i] == 0) {
-            avant(rang);
-            erreurs[i] = nomme(e.temporaire, e.destination, e.nom, true);
-        }
-        if (erreurs[i] != 0)
-            ::unlinkat(fd_, e.temporaire.constData(), 0);
-        e.temporaire.clear();
-        apres(rang, explique(erreurs[i]));
+quint64 dossier_ouvert::envoie() {
+    if (ecrits_.empty())
+        return 0;
+    std::vector<int> descripteurs;
+    descripteurs.reserve(ecrits_.size());
+    for (ecrit& e : ecrits_) {
+        descripteurs.push_back(e.fd);
+        e.fd = -1; // the sync's now
     }
-    return ecrits_.empty() ? 0 : synchronise(ecrits_.front().fd);
+    lots_.push_back(
+        {++dernier_lot_, std::move(ecrits_),
+         synchronisation::lance(std::move(descripteurs), synchronisation::genre::octets), false,
+         nullptr});
+    if (abandon_)
+        lots_.back().octets->abandonne();
+    ecrits_.clear();
+    return dernier_lot_;
+}
+
+void dossier_ouvert::avance(const suivi_lots& suivi) {
+    // The names, lot after lot, each once the bytes of all its files are on
+    // the disk (after a stop, those of the files whose sync has ended).
+    // The syncs of the first lot named keep a file of the folder open for
+    // the folder's sync.
+    std::shared_ptr<synchronisation> premier_nomme;
+    for (lot& l : lots_) {
+        if (l.nomme)
+            continue;
+        if (!abandon_ && !l.octets->finie())
+            break;
+        for (std::size_t i = 0; i < l.fichiers.size(); ++i) {
+            ecrit& e = l.fichiers[i];
+            const auto rang = static_cast<qsizetype>(i);
+            int erreur = l.octets->finie(rang) ? l.octets->erreur(rang) : ECANCELED;
+            if (erreur == 0) {
+                suivi.avant(l.numero, rang);
+                erreur = nomme(e.temporaire, e.destination, e.nom, true);
+            }
+            if (erreur != 0)
+                ::unlinkat(fd_, e.temporaire.constData(), 0);
+            e.temporaire.clear();
+            --en_attente_;
+            suivi.apres(l.numero, rang, explique(erreur));
+        }
+        l.nomme = true;
+        if (!premier_nomme)
+            premier_nomme = l.octets;
+        // Their descriptors close once no sync runs on them.
+        l.octets.reset();
+    }
+    // One sync of the folder for all the names given here.
+    if (premier_nomme) {
+        const std::shared_ptr<synchronisation> dossier =
+            lance_synchronisation_dossier(premier_nomme->descripteur(0));
+        for (lot& l : lots_)
+            if (l.nomme && !l.dossier)
+                l.dossier = dossier;
+    }
+    while (!lots_.empty() && lots_.front().dossier && lots_.front().dossier->finie()) {
+        const lot fini = std::move(lots_.front());
+        lots_.pop_front();
+        suivi.fin(fini.numero, fini.dossier->erreur(0));
+    }
+}
+
+std::shared_ptr<synchronisation> dossier_ouvert::lance_synchronisation_dossier(int fichier) const {
+    const int lecture = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lecture >= 0)
+        return synchronisation::lance({lecture}, synchronisation::genre::dossier);
+    const int copie = fichier >= 0 ? ::dup(fichier) : -1;
+    if (copie >= 0)
+        return synchronisation::lance({copie}, synchronisation::genre::systeme);
+    // Neither the folder nor any file of it could be opened: nothing tells
+    // that its names are on the disk.
+    return synchronisation::echouee(fichier >= 0 ? errno : EBADF);
+}
+
+void dossier_ouvert::abandonne() {
+    abandon_ = true;
+    for (lot& l : lots_)
+        if (l.octets)
+            l.octets->abandonne();
+}
+
+void dossier_ouvert::attend(int ms) const {
+    for (const lot& l : lots_) {
+        if (!abandon_ && l.octets && !l.octets->finie()) {
+            l.octets->attend(ms);
+            return;
+        }
+        if (l.dossier && !l.dossier->finie()) {
+            l.dossier->attend(ms);
+            return;
+        }
+    }
 }
 
 void dossier_ouvert::oublie_ecrits() {
-    for (const ecrit& e : ecrits_) {
-        ::close(e.fd);
+    const auto supprime_temporaire = [this](ecrit& e) {
+        if (e.fd >= 0)
+            ::close(e.fd);
         if (!e.temporaire.isEmpty())
             ::unlinkat(fd_, e.temporaire.constData(), 0);
+    };
+    for (ecrit& e : ecrits_)
+        supprime_temporaire(e);
+    for (lot& l : lots_) {
+        if (l.octets)
+            l.octets->abandonne();
+        for (ecrit& e : l.fichiers)
+            supprime_temporaire(e);
     }
     ecrits_.clear();
-}
-
-int dossier_ouvert::synchronise(int fichier) const {
-    return synchronise_dossier(fd_, QByteArray(), fichier);
+    lots_.clear();
+    en_attente_ = 0;
+    abandon_ = false;
 }
 
 int dossier_ouvert::explique(int erreur) const {

@@ -5,7 +5,11 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include "synchronisation.h"
+
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,6 +47,16 @@ inline constexpr int erreur_fichier_special = 0x10002;
 // through FUSE answers "no such file" (ENOENT) for a name holding a
 // character it forbids (: ? * " < > | \).
 inline constexpr int erreur_nom_refuse = 0x10003;
+// Added by enregistre_fichier to the error number of the folder's sync when
+// that sync alone failed: the file is in place, whole, and has replaced the
+// earlier one, but its name may not survive a power cut.
+inline constexpr int erreur_dossier_non_ecrit = 0x20000000;
+inline bool fichier_en_place(int erreur) {
+    return erreur == 0 || (erreur > 0 && (erreur & erreur_dossier_non_ecrit) != 0);
+}
+// What the user is told of such a file at `chemin`: it is made, and why its
+// folder could not be written to the disk.
+QString message_dossier_non_ecrit(const QString& chemin, int erreur);
 // The link of the last erreur_lien_etranger.
 extern QString lien_refuse;
 
@@ -66,7 +80,8 @@ extern QString lien_refuse;
 // sticky folder (erreur_lien_etranger). Gives 0, or the system's error
 // number (ENOSPC for a full disk, EFBIG beyond the size a process may
 // write...) or one of the errors above; ENOENT only when the folder does
-// not exist.
+// not exist; erreur_dossier_non_ecrit with the error number of the folder's
+// sync when the file is in place all the same.
 int enregistre_fichier(const QString& chemin, const QByteArray& octets);
 
 // A folder held open while a run writes many files into it. Every file is
@@ -121,22 +136,48 @@ public:
     std::optional<QByteArray> debut(const QString& nom, qsizetype n) const;
 
     // Writes `octets` to a new temporary file of the folder, which takes the
-    // name `nom` at the next nomme_ecrits, and holds a descriptor of it
-    // until then: 0, or the error number (no file is then left). ENOENT only
-    // when the folder no longer exists.
+    // name `nom` once a lot that holds it has its bytes on the disk (see
+    // envoie and avance), and holds a descriptor of it until then; the
+    // system starts writing it to the disk at once. 0, or the error number
+    // (no file is then left). ENOENT only when the folder no longer exists.
     int enregistre(const QString& nom, const QByteArray& octets);
-    // Gives the files written since the last call their names, in the order
-    // written, each once its bytes are on the disk (one wait for the disk
-    // serves them all): a new name, or what lies there replaced as
+    // The files written since the last call form a lot, whose bytes are
+    // synced off this thread, several files at once, each by its own sync:
+    // a sync that fails belongs to its file alone. Gives the lot's number,
+    // 0 when no file was written.
+    quint64 envoie();
+    // What a caller of avance hears of its lots.
+    struct suivi_lots {
+        // Just before the i-th file of the lot takes its name.
+        std::function<void(quint64 lot, qsizetype i)> avant;
+        // Just after, with 0 or the error number (what lay at the name then
+        // stays, and the file is removed). ECANCELED: a file whose sync had
+        // not ended when abandonne() was called, removed.
+        std::function<void(quint64 lot, qsizetype i, int erreur)> apres;
+        // The lot's names are on the disk (0), or the folder's sync that
+        // followed them failed (its error number): its files are in place
+        // all the same. Lots end in the order they were sent.
+        std::function<void(quint64 lot, int erreur_dossier)> fin;
+    };
+    // Moves the lots sent on, without waiting: in the order sent, each lot
+    // whose files all have their bytes on the disk gives them their names,
+    // in the order written: a new name, or what lies there replaced as
     // enregistre_fichier does, but a symbolic link there is refused with
-    // ELOOP and `garde` is asked before a file is replaced. `avant(i)` is
-    // called just before the i-th file takes its name, `apres(i, erreur)`
-    // just after, with 0 or the error number (what lay at the name then
-    // stays). The folder is then synced, so that the names given survive a
-    // power cut: gives 0, or the error number of that sync.
-    int nomme_ecrits(const std::function<void(qsizetype)>& avant,
-                     const std::function<void(qsizetype, int erreur)>& apres);
-    // Asked before nomme_ecrits replaces what lies at `nom` (neither a link
+    // ELOOP and `garde` is asked before a file is replaced. The folder is
+    // then synced, off this thread, so that the names survive a power cut,
+    // and the lot ends once that sync has.
+    void avance(const suivi_lots& suivi);
+    // Whether lots are sent and not ended, or files written and not sent.
+    bool lots_en_cours() const { return !lots_.empty() || !ecrits_.empty(); }
+    // Files written and not yet named, each holding a descriptor.
+    qsizetype en_attente() const { return en_attente_; }
+    // A stop: from now on no sync is waited for. The files whose sync has
+    // ended take their names at the next avance; the others are removed.
+    void abandonne();
+    // Waits at most `ms` milliseconds for the syncs that the next avance
+    // needs.
+    void attend(int ms) const;
+    // Asked before avance replaces what lies at `nom` (neither a link
     // nor a folder), described by `etat`: false keeps it, and the file
     // fails with EEXIST. None: every such file is replaced.
     std::function<bool(const QString& nom, const struct stat& etat)> garde;
@@ -147,13 +188,12 @@ public:
     // the other's rights (reprend_attributs).
     int cree(const QString& nom, bool remplacera = false) const;
     // Gives `nom` to the file `de` of the folder, replacing what was there
-    // as nomme_ecrits does (a link there is refused with ELOOP).
+    // as avance does (a link there is refused with ELOOP).
     int renomme(const QString& de, const QString& nom) const;
-    // Syncs the folder, so that the names it holds survive a power cut: 0 or
-    // the error number. A folder that may not be read cannot be opened to be
-    // synced: its file system is then synced through `fichier`, an open file
-    // of the folder, if any.
-    int synchronise(int fichier = -1) const;
+    // Starts syncing the folder off this thread, so that the names it holds
+    // survive a power cut; through `fichier`, an open file of it (which
+    // stays the caller's), where the folder may not be read.
+    std::shared_ptr<synchronisation> lance_synchronisation_dossier(int fichier) const;
     // Gives the file `fichier` the group, the permissions and the access ACL
     // of the file `modele`, if there is one, as a replacement gets them.
     void reprend_attributs(const QString& fichier, const QString& modele) const;
@@ -196,12 +236,22 @@ private:
         QString nom;
         int fd;
     };
+    // The files written and not sent.
     std::vector<ecrit> ecrits_;
-    // Whether one sync of the folder's file system brings the bytes of all
-    // its files to the disk (see nomme_ecrits).
-    bool sync_systeme_suffit_ = false;
-    // Closes the descriptors of the files written and forgets them; those
-    // not named are removed.
+    // A lot sent: its files, their syncs (their descriptors with them) until
+    // they are named, then the folder's sync that follows their names.
+    struct lot {
+        quint64 numero;
+        std::vector<ecrit> fichiers;
+        std::shared_ptr<synchronisation> octets;
+        bool nomme = false;
+        std::shared_ptr<synchronisation> dossier;
+    };
+    std::deque<lot> lots_;
+    quint64 dernier_lot_ = 0;
+    qsizetype en_attente_ = 0;
+    bool abandon_ = false;
+    // Removes the files written and not named, and forgets every lot.
     void oublie_ecrits();
 
     int fd_ = -1;
@@ -256,7 +306,8 @@ int ecrit_tout(int fd, const QByteArray& octets);
 extern void (*essai_avant_renommage)(const QByteArray& temporaire);
 
 // The French reason for a system error number, as it ends a message
-// ("le disque est plein.").
+// ("le disque est plein."); for erreur_dossier_non_ecrit, that of its
+// folder's sync.
 QString raison_systeme(int erreur);
 
 // A process that writes more than its file-size limit allows is killed by

@@ -194,7 +194,7 @@ bool exporte_xml(const QString& chemin, int* erreur, QStringList* omises) {
         document ? bibliotheque_v1::enregistre_fichier(chemin, *document) : sans_document;
     if (erreur)
         *erreur = resultat;
-    return resultat == 0;
+    return bibliotheque_v1::fichier_en_place(resultat);
 }
 
 std::int32_t importe_xml_preferences(const QString& chemin, const QString& texte,

@@ -86,6 +86,11 @@ void exporte_fichier_memo(const type_fichier* type, const QString& nom) {
         }
         const int erreur =
             document ? bibliotheque_v1::enregistre_fichier(chemin, *document) : sans_document;
+        if (erreur != 0 && bibliotheque_v1::fichier_en_place(erreur)) {
+            w_alerte::instance().message(bibliotheque_v1::message_dossier_non_ecrit(chemin, erreur),
+                                         QString());
+            return;
+        }
         if (erreur != 0) {
             // The file could not be written (an earlier one stays whole): say
             // so and why, never confirm.

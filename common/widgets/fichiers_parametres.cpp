@@ -119,6 +119,9 @@ void exporte_preferences() {
         int erreur = 0;
         QStringList omises;
         if (exporte_xml(chemin, &erreur, &omises)) {
+            if (erreur != 0)
+                w_alerte::instance().message(
+                    bibliotheque_v1::message_dossier_non_ecrit(chemin, erreur), QString());
             // Kept whole, the file would be refused at the next start with
             // every setting in it: the rest is kept, and the user told.
             if (!omises.isEmpty())

@@ -843,11 +843,10 @@ TEST(serie, dossier_remplace_pendant_la_serie) {
 }
 
 // A process killed at the worst moment, files written under their temporary
-// names and not yet named, leaves no file cut short under a name and the
-// lines of the files named in its partial report. A writer that wrote in place
-// would never reach that moment, and the process would end normally. A
-// complete run again over the same files makes them all and removes what the
-// killed run left.
+// names and not yet named, leaves no file cut short under a name, and in its
+// partial report lines of files named alone (those whose folder was synced). A writer that wrote in
+// place would never reach that moment, and the process would end normally. A complete run again
+// over the same files makes them all and removes what the killed run left.
 TEST(serie, arret_brutal) {
     const QString d = test_support::dossier_test(), s = d + "/sortie/";
     QByteArray lignes;
@@ -872,7 +871,7 @@ TEST(serie, arret_brutal) {
     EXPECT_FALSE(QFileInfo::exists(d + "/donnees.log"));
     const QStringList partiel =
         QString::fromUtf8(lit(d + "/donnees.partiel.log")).split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(partiel.size(), faits.size());
+    ASSERT_LE(partiel.size(), faits.size());
     for (int i = 0; i < partiel.size(); ++i)
         EXPECT_EQ(partiel[i], QString("Ligne %1, fichier k%2.eps OK").arg(i + 1).arg(i));
 
@@ -886,47 +885,159 @@ TEST(serie, arret_brutal) {
 // What a power cut spares: every file renamed into place was synced since
 // it was last written to, and its folder is synced after, before the program
 // writes a report line or tells anything on its standard output, and before
-// it ends. Checked through the calls strace shows: a file from the form, and
-// a run, each over earlier files.
+// it ends. Checked through the calls strace shows (those of the threads that
+// sync too): a file from the form, and a run, each over earlier files. A sync
+// that strace makes fail is a failed write of its file alone; a folder's that
+// fails leaves the files in place, and they are told made, with the reason.
 TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
     const QString strace = QStandardPaths::findExecutable("strace");
     if (strace.isEmpty())
         GTEST_SKIP() << "strace manque";
     const QString d = test_support::dossier_test(), s = d + "/sortie";
-    QDir().mkpath(s);
-    for (const char* ancien : {"sortie/code1.eps", "unique.eps", "donnees.log"})
-        outils_donnees::fichier("%!PS-Adobe-3.0 EPSF-3.0\r", ancien);
-    const QString donnees =
-        outils_donnees::fichier(bon + refuse + QByteArray(bon).replace("code1", "code4"));
+    const QByteArray ancien = "%!PS-Adobe-3.0 EPSF-3.0\r";
+    QByteArray dix_sept;
+    for (int i = 0; i < 17; ++i)
+        dix_sept += QByteArray(bon).replace("code1", "f" + QByteArray::number(i));
+    const QString eio = "erreur système 5 (Input/output error).";
+    const QString dossier_non_ecrit =
+        ", mais le répertoire des résultats n'a pas pu être écrit sur le disque\u00A0: " + eio;
+    const QStringList unique = {d + "/unique.eps", "unique_ch_code_produit=1",
+                                "unique_ch_prix=1,50"};
     const struct {
         const char* programme;
-        QStringList arguments;
+        QByteArray donnees; // for a run
+        const char* injection;
+        int code;
+        QStringList alertes; // not looked at when empty
+        QStringList rapport; // likewise
     } cas[] = {
-        {FORMULAIRE_UNIQUE, {d + "/unique.eps", "unique_ch_code_produit=1", "unique_ch_prix=1,50"}},
-        {SERIE_DONNEES, {donnees, s, "popup_log=1"}},
+        {FORMULAIRE_UNIQUE, {}, nullptr, 0, {}, {}},
+        {SERIE_DONNEES,
+         bon + refuse + QByteArray(bon).replace("code1", "code4"),
+         nullptr,
+         0,
+         {},
+         {"Ligne 1, fichier code1.eps OK",
+          "Ligne 2, erreur en colonne 2, nombre de chiffres supérieur à 5",
+          "Ligne 3, fichier code4.eps OK", ""}},
+        {FORMULAIRE_UNIQUE,
+         {},
+         "fdatasync",
+         1,
+         {"Impossible d'écrire le fichier « " + d + "/unique.eps » : " + eio},
+         {}},
+        {FORMULAIRE_UNIQUE,
+         {},
+         "fsync",
+         1,
+         {"Le fichier «\u00A0" + d +
+          "/unique.eps\u00A0» a été enregistré, mais son répertoire n'a pas pu être écrit sur le "
+          "disque\u00A0: " +
+          eio},
+         {}},
+        // The first sync of each thread fails: some files, never all.
+        {SERIE_DONNEES, dix_sept, "fdatasync:when=1", 0, {}, {}},
+        {SERIE_DONNEES,
+         bon + QByteArray(bon).replace("code1", "code4"),
+         "fsync",
+         0,
+         {"2 fichiers eps ou pdf ont été générés\\ndans le répertoire spécifié\\n\\nAucune erreur "
+          "n'a été détectée.\\n\\nLes fichiers générés sont en place, mais le répertoire des "
+          "résultats n'a pas pu être écrit sur le disque\u00A0: " +
+          eio + "\\n\\nLe fichier de rapport «\u00A0" + d +
+          "/donnees.log\u00A0» a été enregistré, mais son répertoire n'a pas pu être écrit sur le "
+          "disque\u00A0: " +
+          eio},
+         {"Ligne 1, fichier code1.eps OK" + dossier_non_ecrit,
+          "Ligne 2, fichier code4.eps OK" + dossier_non_ecrit, ""}},
     };
+    // strace -f: "PID call(arguments) = result<path>", a call split over two
+    // lines where another thread's came between.
     static const QRegularExpression appel(R"(^(\w+)\((.*)\) += (-?\d+)(?:<(.*)>)?$)"),
         descripteur(R"(^\w+<([^>]*)>)"),
-        noms(R"re(^\w+<([^>]*)>, "([^"]*)", \w+<([^>]*)>, "([^"]*)")re");
+        noms(R"re(^\w+<([^>]*)>, "([^"]*)", \w+<([^>]*)>, "([^"]*)")re"),
+        debut(R"(^(\d+) +(.*) <unfinished \.\.\.>$)"),
+        suite(R"(^(\d+) +<\.\.\. \w+ resumed>(.*)$)"), pid(R"(^\d+ +)"),
+        ligne_faite(R"(^Ligne (\d+), fichier (f\d+\.eps) OK$)"),
+        ligne_ratee("^Ligne (\\d+), fichier (f\\d+\\.eps) non créé\u00A0: Impossible d'écrire le "
+                    "fichier « [^»]* » : erreur système 5 \\(Input/output error\\)\\.$");
     for (const auto& c : cas) {
+        const QString quoi = QString(c.programme).section('/', -1) + " " + c.injection;
+        QDir(s).removeRecursively();
+        QDir().mkpath(s);
+        for (const char* nom : {"sortie/code1.eps", "unique.eps", "donnees.log"})
+            outils_donnees::fichier(ancien, nom);
+        const QStringList arguments =
+            c.donnees.isEmpty() ? unique
+                                : QStringList{outils_donnees::fichier(c.donnees), s, "popup_log=1"};
+        QStringList options = {
+            "-f",
+            "-o",
+            d + "/appels",
+            "-qq",
+            "-y",
+            "-s",
+            "0",
+            "-e",
+            "signal=none",
+            "-e",
+            "trace=openat,write,fsync,fdatasync,syncfs,rename,renameat,renameat2"};
+        if (c.injection)
+            options << "-e" << QString("inject=%1:error=EIO").arg(c.injection);
         QProcess outil;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // LeakSanitizer cannot work in a traced process.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         outil.setProcessEnvironment(env);
-        outil.start(
-            strace,
-            QStringList{"-o", d + "/appels", "-qq", "-y", "-s", "0", "-e", "signal=none", "-e",
-                        "trace=openat,write,fsync,fdatasync,syncfs,rename,renameat,renameat2",
-                        c.programme} +
-                c.arguments);
+        outil.start(strace, options + QStringList{c.programme} + arguments);
         ASSERT_TRUE(outil.waitForFinished(60000));
         if (const QByteArray erreurs = outil.readAllStandardError(); erreurs.contains("ptrace"))
             GTEST_SKIP() << erreurs.toStdString();
-        EXPECT_EQ(outil.exitCode(), 0) << c.programme;
+        EXPECT_EQ(outil.exitCode(), c.code) << qPrintable(quoi);
+        const QStringList alertes =
+            QString::fromUtf8(outil.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        if (!c.alertes.isEmpty()) {
+            EXPECT_EQ(alertes, c.alertes) << qPrintable(quoi);
+        }
+        const QStringList rapport = QString::fromUtf8(lit(d + "/donnees.log")).split('\n');
+        if (!c.rapport.isEmpty()) {
+            EXPECT_EQ(rapport, c.rapport) << qPrintable(quoi);
+        }
+        // The form's file: the new one, or the earlier one whole; a folder
+        // whose sync failed is no synced folder.
+        const bool fichier_synchronise = !c.injection || QByteArray(c.injection) != "fdatasync",
+                   dossier_synchronise = !c.injection || QByteArray(c.injection) != "fsync";
+        if (c.donnees.isEmpty()) {
+            EXPECT_EQ(lit(d + "/unique.eps") == ancien, !fichier_synchronise) << qPrintable(quoi);
+        }
+        if (c.injection && QByteArray(c.injection).startsWith("fdatasync:")) {
+            // Each line tells its own file as it is on the disk.
+            int faits = 0, rates = 0;
+            for (const QString& ligne : rapport.mid(0, 17)) {
+                QRegularExpressionMatch m = ligne_faite.match(ligne);
+                const bool fait = m.hasMatch();
+                if (!fait)
+                    m = ligne_ratee.match(ligne);
+                ASSERT_TRUE(m.hasMatch()) << qPrintable(ligne);
+                EXPECT_EQ(QFileInfo::exists(s + "/" + m.captured(2)), fait) << qPrintable(ligne);
+                (fait ? faits : rates) += 1;
+            }
+            EXPECT_GT(rates, 0);
+            EXPECT_GE(faits, 17 - 8);
+            EXPECT_EQ(QDir(s).entryList({"f*.eps"}, QDir::Files).size(), faits);
+        }
         QSet<QString> ecrits, dossiers_a_synchroniser;
+        QHash<QString, QString> commences;
         int renommes = 0;
-        for (const QString& ligne : QString::fromUtf8(lit(d + "/appels")).split('\n')) {
+        for (QString ligne : QString::fromUtf8(lit(d + "/appels")).split('\n')) {
+            if (const auto m = debut.match(ligne); m.hasMatch()) {
+                commences[m.captured(1)] = m.captured(2);
+                continue;
+            }
+            if (const auto m = suite.match(ligne); m.hasMatch())
+                ligne = commences.take(m.captured(1)) + m.captured(2);
+            else
+                ligne.remove(pid);
             const QRegularExpressionMatch m = appel.match(ligne);
             if (!m.hasMatch() || m.captured(3).toInt() < 0)
                 continue;
@@ -934,8 +1045,10 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             if (m.captured(1) == "openat" && m.captured(2).contains("O_CREAT")) {
                 ecrits.insert(m.captured(4));
             } else if (m.captured(1) == "write") {
-                if (m.captured(2).startsWith("1<") || fichier.endsWith(".log")) {
-                    EXPECT_EQ(dossiers_a_synchroniser, QSet<QString>()) << qPrintable(ligne);
+                if (dossier_synchronise &&
+                    (m.captured(2).startsWith("1<") || fichier.endsWith(".log"))) {
+                    EXPECT_EQ(dossiers_a_synchroniser, QSet<QString>())
+                        << qPrintable(quoi) << qPrintable(ligne);
                 }
                 ecrits.insert(fichier);
             } else if (m.captured(1) == "syncfs") {
@@ -950,13 +1063,18 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
                                ? n.captured(i + 1)
                                : n.captured(i) + '/' + n.captured(i + 1);
                 };
-                EXPECT_FALSE(ecrits.contains(chemin(1))) << qPrintable(ligne);
+                EXPECT_FALSE(ecrits.contains(chemin(1))) << qPrintable(quoi) << qPrintable(ligne);
                 dossiers_a_synchroniser.insert(QFileInfo(chemin(3)).path());
                 ++renommes;
             }
         }
-        EXPECT_GT(renommes, 0) << c.programme;
-        EXPECT_EQ(dossiers_a_synchroniser, QSet<QString>()) << c.programme;
+        if (c.code == 0) {
+            EXPECT_GT(renommes, 0) << qPrintable(quoi);
+        }
+        if (dossier_synchronise) {
+            EXPECT_EQ(dossiers_a_synchroniser, QSet<QString>()) << qPrintable(quoi);
+        }
+        QFile::remove(d + "/donnees.log");
     }
 }
 

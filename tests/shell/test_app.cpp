@@ -177,9 +177,10 @@ TEST(Application, QuitterPendantUneSerieLaisseSonRapport) {
         EXPECT_FALSE(page->travail_en_cours);
         QFile rapport(d + "/donnees.log");
         ASSERT_TRUE(rapport.open(QIODevice::ReadOnly));
-        const qsizetype faits = rapport.readAll().count('\n');
-        EXPECT_EQ(faits, page->nbLignesOK + page->nbLignesNonOK);
-        EXPECT_EQ(faits, QDir(d + "/sortie").entryList(QDir::Files).size());
+        const QByteArray lignes_rapport = rapport.readAll();
+        EXPECT_EQ(lignes_rapport.count('\n'), page->nbLignesOK + page->nbLignesNonOK);
+        // The files not yet on the disk when the quit came are not made.
+        EXPECT_EQ(lignes_rapport.count(" OK\n"), QDir(d + "/sortie").entryList(QDir::Files).size());
     }
     w_main::detruit();
 }

@@ -1,0 +1,110 @@
+#include "synchronisation.h"
+
+#include <QDir>
+#include <QThreadPool>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace bibliotheque_v1 {
+
+void (*essai_synchronisation)(int fd) = nullptr;
+
+namespace {
+
+// Syncs in flight at once. A journaled file system commits the syncs that
+// wait together in one pass; a slow disk (a USB stick, a network share)
+// pays its delay once for all of them.
+constexpr int syncs_simultanees = 8;
+
+QThreadPool& pool() {
+    static QThreadPool threads;
+    static const bool regle = [] {
+        threads.setMaxThreadCount(syncs_simultanees);
+        threads.setObjectName(QStringLiteral("synchronisations"));
+        return true;
+    }();
+    Q_UNUSED(regle);
+    return threads;
+}
+
+int synchronise_un(int fd, synchronisation::genre genre) {
+    if (essai_synchronisation)
+        essai_synchronisation(fd);
+    switch (genre) {
+    case synchronisation::genre::octets:
+        return ::fdatasync(fd) == 0 ? 0 : errno;
+    case synchronisation::genre::dossier:
+        return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+    case synchronisation::genre::systeme:
+        return ::syncfs(fd) == 0 ? 0 : errno;
+    }
+    return EINVAL;
+}
+
+} // namespace
+
+synchronisation::synchronisation(std::vector<int> descripteurs, genre g)
+    : fds_(std::move(descripteurs)), genre_(g),
+      resultats_(std::make_unique<std::atomic<int>[]>(fds_.size())),
+      restantes_(static_cast<qsizetype>(fds_.size())) {
+    for (std::size_t i = 0; i < fds_.size(); ++i)
+        resultats_[i].store(-1, std::memory_order_relaxed);
+}
+
+synchronisation::~synchronisation() {
+    for (const int fd : fds_)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+std::shared_ptr<synchronisation> synchronisation::lance(std::vector<int> descripteurs, genre g) {
+    std::shared_ptr<synchronisation> groupe(new synchronisation(std::move(descripteurs), g));
+    // Each thread takes every n-th descriptor, so that the first ones end
+    // first whatever their number.
+    const std::size_t n =
+        std::min(groupe->fds_.size(), static_cast<std::size_t>(syncs_simultanees));
+    for (std::size_t premier = 0; premier < n; ++premier)
+        pool().start([groupe, premier, n] { groupe->synchronise(premier, n); });
+    return groupe;
+}
+
+std::shared_ptr<synchronisation> synchronisation::echouee(int erreur) {
+    std::shared_ptr<synchronisation> groupe(new synchronisation({-1}, genre::dossier));
+    groupe->resultats_[0].store(erreur, std::memory_order_release);
+    groupe->restantes_.store(0, std::memory_order_release);
+    return groupe;
+}
+
+void synchronisation::synchronise(std::size_t premier, std::size_t pas) {
+    for (std::size_t i = premier; i < fds_.size(); i += pas) {
+        const int resultat =
+            abandon_.load(std::memory_order_acquire) ? ECANCELED : synchronise_un(fds_[i], genre_);
+        resultats_[i].store(resultat, std::memory_order_release);
+        if (restantes_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            const std::lock_guard<std::mutex> garde(verrou_);
+            fin_.notify_all();
+        }
+    }
+}
+
+bool synchronisation::attend(int ms) const {
+    std::unique_lock<std::mutex> garde(verrou_);
+    return fin_.wait_for(garde, std::chrono::milliseconds(ms), [this] { return finie(); });
+}
+
+qsizetype descripteurs_libres() {
+    rlimit limite{};
+    if (::getrlimit(RLIMIT_NOFILE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY)
+        return 1 << 20;
+    const qsizetype ouverts = QDir(QStringLiteral("/proc/self/fd"))
+                                  .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                  .size();
+    return std::max<qsizetype>(0, static_cast<qsizetype>(limite.rlim_cur) - ouverts);
+}
+
+} // namespace bibliotheque_v1
