@@ -95,6 +95,10 @@ TEST(FinAffichage, LeProgrammeFinitCommeUnProgrammeQt) {
         ASSERT_TRUE(!formation || montree()) << n;
         // A write to the display's socket once the server is gone raises
         // SIGPIPE: it must not end the program before Qt finds its display gone.
+        // It is caught, not ignored: a program started from here (the viewer
+        // of a PDF) would keep an ignored SIGPIPE, where a caught one goes
+        // back to the default.
+        EXPECT_TRUE(programme.signal_dans("SigCgt", SIGPIPE)) << n;
         programme.signale(SIGPIPE);
         serveur.reset();
         const auto fin = programme.attend_fin();
