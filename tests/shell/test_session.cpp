@@ -4,6 +4,8 @@
 #include "programme_valdorin.h"
 #include "serveur_x.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
@@ -18,6 +20,8 @@
 #include <unistd.h>
 
 namespace {
+
+const QString chemin_programme = "/invalid/valdorin/Valdorin";
 
 // Waits until `condition` holds, 60 s at most.
 template <typename Condition> bool attend(Condition condition) {
@@ -75,7 +79,8 @@ int repond_alertes(const test_support::serveur_x& serveur,
 // that runs and ends: they reach its window in order (a state restored, a
 // refusal for each unreadable file), more than one message holds too (2,000
 // names of 120 accented letters, 1.4 MB of addresses, between two states), and
-// that program alone writes preferences. Its socket answers no other user.
+// that program alone writes preferences. A call on the bus that no start makes
+// is refused as a whole. Its socket answers no other user.
 TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
     test_support::serveur_x serveur;
     if (serveur.affichage.isEmpty())
@@ -128,6 +133,22 @@ TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
         EXPECT_EQ(suivant->attend_fin().comment, "exited with code 0")
             << arguments.join(' ').toStdString();
     }
+    // The program refuses as a whole, and says so, a call that no start
+    // makes: names past the largest message, a name that is no address.
+    QDBusConnection bus = QDBusConnection::connectToBus(
+        serveur.environnement().value("DBUS_SESSION_BUS_ADDRESS"), "essai");
+    const QString long_nom =
+        "file:///" + QString(instance_unique::taille_maximale_message / 2, 'a');
+    for (const QStringList& uris :
+         {QStringList{long_nom, long_nom}, QStringList{uri, beaucoup[0]}}) {
+        QDBusMessage appel = QDBusMessage::createMethodCall(
+            instance_unique::identifiant, chemin_programme, "org.freedesktop.Application", "Open");
+        appel << uris << QVariantMap();
+        EXPECT_EQ(bus.call(appel, QDBus::Block, 60000).errorName().toStdString(),
+                  "org.freedesktop.DBus.Error.InvalidArgs")
+            << uris.last().left(60).toStdString();
+    }
+    QDBusConnection::disconnectFromBus("essai");
     // The restored state's message, the two refusals, then two states twice.
     ASSERT_EQ(repond_alertes(serveur, programme, principale, 7), 7);
     ASSERT_TRUE(attend([&] { return fenetres() == QByteArrayList{principale}; }));
