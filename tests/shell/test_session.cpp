@@ -6,6 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
@@ -22,6 +23,20 @@
 namespace {
 
 const QString chemin_programme = "/invalid/valdorin/Valdorin";
+
+// The session's program as a later start finds it on the bus, that takes the
+// first documents handed to it and dies: its name is gone before its answer.
+class programme_mourant : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& appel, const QDBusConnection& bus) override {
+        if (pris.isEmpty())
+            pris = appel.arguments().value(0).toStringList();
+        QDBusConnection(bus).unregisterService(instance_unique::identifiant);
+        return bus.send(appel.createReply());
+    }
+    QStringList pris;
+};
 
 // Waits until `condition` holds, 60 s at most.
 template <typename Condition> bool attend(Condition condition) {
@@ -80,7 +95,8 @@ int repond_alertes(const test_support::serveur_x& serveur,
 // refusal for each unreadable file), more than one message holds too (2,000
 // names of 120 accented letters, 1.4 MB of addresses, between two states), and
 // that program alone writes preferences. A call on the bus that no start makes
-// is refused as a whole. Its socket answers no other user.
+// is refused as a whole. A start whose program took a part and then died opens
+// the rest itself. Its socket answers no other user.
 TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
     test_support::serveur_x serveur;
     if (serveur.affichage.isEmpty())
@@ -148,7 +164,6 @@ TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
                   "org.freedesktop.DBus.Error.InvalidArgs")
             << uris.last().left(60).toStdString();
     }
-    QDBusConnection::disconnectFromBus("essai");
     // The restored state's message, the two refusals, then two states twice.
     ASSERT_EQ(repond_alertes(serveur, programme, principale, 7), 7);
     ASSERT_TRUE(attend([&] { return fenetres() == QByteArrayList{principale}; }));
@@ -157,6 +172,23 @@ TEST(Session, LesDemarragesSuivantsDonnentLeursDocumentsALaFenetreOuverte) {
     serveur.lance("xdotool", {"windowactivate", "--sync", QString(principale), "key", "ctrl+q"});
     EXPECT_EQ(programme.attend_fin().comment, "exited with code 0");
     EXPECT_TRUE(programme.preferences().contains("<unique_ch_prix>2,22</unique_ch_prix>"));
+
+    // A program that took the first part and then died leaves the rest to the
+    // later start, which becomes the session's program and opens it: the last
+    // state alone is restored.
+    programme_mourant mourant;
+    ASSERT_TRUE(bus.registerVirtualObject(chemin_programme, &mourant) &&
+                bus.registerService(instance_unique::identifiant));
+    auto relais = ::lance(serveur.environnement(), dossier + "/relais", beaucoup);
+    ASSERT_TRUE(attend([&] { return fini(relais) || relais->fenetres().size() == 2; }));
+    ASSERT_EQ(relais->processus.state(), QProcess::Running) << relais->attend_fin().erreurs;
+    EXPECT_EQ(mourant.pris.value(0), QUrl::fromLocalFile(beaucoup[0]).toString(QUrl::FullyEncoded));
+    EXPECT_LT(mourant.pris.size(), beaucoup.size());
+    relais->signale(SIGTERM);
+    EXPECT_EQ(relais->attend_fin().comment, "exited with code 0");
+    EXPECT_TRUE(relais->preferences().contains("<unique_ch_prix>2,22</unique_ch_prix>"));
+    bus.unregisterObject(chemin_programme);
+    QDBusConnection::disconnectFromBus("essai");
 
     // A killed program's socket keeps no later start from being the session's
     // program, to which the next start hands over.

@@ -91,7 +91,11 @@ public:
         return false;
     }
 
-    void signale(int numero) { ::kill(static_cast<pid_t>(processus.processId()), numero); }
+    // Nothing once it ended: pid 0 would be the test's own process group.
+    void signale(int numero) {
+        if (const qint64 pid = processus.processId(); pid > 0)
+            ::kill(static_cast<pid_t>(pid), numero);
+    }
 
     // How it ended (`fin_processus`), a minute at most, and its error output.
     struct fin {
