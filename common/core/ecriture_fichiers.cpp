@@ -728,9 +728,10 @@ int dossier_ouvert::enregistre(const QString& nom, const QByteArray& octets) {
             fd_, QByteArray(), octets, temporaire,
             droits_creation(nom_pris(fd_, destination, AT_SYMLINK_NOFOLLOW)), fichier, false))
         return explique(erreur);
-    // Its bytes start for the disk now, while the next files are made, so
-    // that its sync finds little left to write.
-    ::sync_file_range(fichier.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    // Its writeback is left to its sync, on the sync's thread: started
+    // here (sync_file_range), the block allocation and the submission would
+    // run on the window's thread, and wait there when the disk's queue is
+    // full.
     ecrits_.push_back({temporaire, destination, nom, fichier.fd});
     fichier.fd = -1;
     ++en_attente_;

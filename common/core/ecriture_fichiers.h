@@ -137,8 +137,8 @@ public:
 
     // Writes `octets` to a new temporary file of the folder, which takes the
     // name `nom` once a lot that holds it has its bytes on the disk (see
-    // envoie and avance), and holds a descriptor of it until then; the
-    // system starts writing it to the disk at once. 0, or the error number
+    // envoie and avance), and holds a descriptor of it until then. 0, or
+    // the error number
     // (no file is then left). ENOENT only when the folder no longer exists.
     int enregistre(const QString& nom, const QByteArray& octets);
     // The files written since the last call form a lot, whose bytes are

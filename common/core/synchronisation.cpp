@@ -18,7 +18,9 @@ namespace {
 
 // Syncs in flight at once. A journaled file system commits the syncs that
 // wait together in one pass; a slow disk (a USB stick, a network share)
-// pays its delay once for all of them.
+// pays its delay once for all of them. More would serve an idle disk no
+// better, and beside another writer would hold the window's own writes
+// behind more commits.
 constexpr int syncs_simultanees = 8;
 
 QThreadPool& pool() {
