@@ -23,15 +23,21 @@ namespace {
 // behind more commits.
 constexpr int syncs_simultanees = 8;
 
-QThreadPool& pool() {
-    static QThreadPool threads;
-    static const bool regle = [] {
-        threads.setMaxThreadCount(syncs_simultanees);
-        threads.setObjectName(QStringLiteral("synchronisations"));
+// The threads of the groups of many syncs (a lot of files), and those of
+// the groups of one (a folder, a report): these never wait behind the
+// others, so that the names of the files synced by a stop reach the disk
+// while the syncs of those it gave up still run.
+QThreadPool& pool(bool seule) {
+    static QThreadPool lots, seules;
+    static const bool regles = [] {
+        lots.setMaxThreadCount(syncs_simultanees);
+        lots.setObjectName(QStringLiteral("synchronisations"));
+        seules.setMaxThreadCount(2);
+        seules.setObjectName(QStringLiteral("synchronisations seules"));
         return true;
     }();
-    Q_UNUSED(regle);
-    return threads;
+    Q_UNUSED(regles);
+    return seule ? seules : lots;
 }
 
 int synchronise_un(int fd, synchronisation::genre genre) {
@@ -70,8 +76,9 @@ std::shared_ptr<synchronisation> synchronisation::lance(std::vector<int> descrip
     // first whatever their number.
     const std::size_t n =
         std::min(groupe->fds_.size(), static_cast<std::size_t>(syncs_simultanees));
+    QThreadPool& threads = pool(groupe->fds_.size() == 1);
     for (std::size_t premier = 0; premier < n; ++premier)
-        pool().start([groupe, premier, n] { groupe->synchronise(premier, n); });
+        threads.start([groupe, premier, n] { groupe->synchronise(premier, n); });
     return groupe;
 }
 
