@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -24,14 +25,21 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cctype>
+#include <climits>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+
+#include <unistd.h>
 
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -59,16 +67,20 @@ using outils_eps::lit;
 // `travail`: the folder it runs in, the test's own when empty.
 issue_serie serie(const QString& donnees, const QStringList& reglages,
                   const QString& tmpdir = QString(), rlim_t limite = RLIM_INFINITY,
-                  const QString& travail = QString()) {
+                  const QString& travail = QString(), rlim_t descripteurs = RLIM_INFINITY) {
     const QString sortie = test_support::dossier_test() + "/sortie";
     QDir().mkpath(sortie);
     QProcess outil;
     if (!travail.isEmpty())
         outil.setWorkingDirectory(travail);
-    outil.setChildProcessModifier([limite] {
+    outil.setChildProcessModifier([limite, descripteurs] {
         std::signal(SIGXFSZ, SIG_DFL);
         const rlimit taille{limite, limite};
         ::setrlimit(RLIMIT_FSIZE, &taille);
+        if (descripteurs != RLIM_INFINITY) {
+            const rlimit ouverts{descripteurs, descripteurs};
+            ::setrlimit(RLIMIT_NOFILE, &ouverts);
+        }
     });
     if (!tmpdir.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -842,6 +854,134 @@ TEST(serie, dossier_remplace_pendant_la_serie) {
     EXPECT_TRUE(alertes.textes.value(0).contains(QString::number(3000 - faits) + " erreurs"));
 }
 
+// The syncs of a run's files held back, as on a disk that takes its time
+// (a USB stick, a network share): the window goes on answering and the
+// records go on, and a stop, or a quit, ends the run at once: the files
+// whose syncs have ended take their names, the others are removed and
+// reported as not made.
+namespace disque_lent {
+std::mutex verrou;
+std::condition_variable porte;
+int ouvertures = 0;
+std::atomic<int> libres{0}, passees{0};
+// Lets the first `libres` syncs of the run's files through, then holds the
+// others until the gate next opens; the folder's and the report's pass.
+void retient(int fd) {
+    char chemin[PATH_MAX] = {};
+    const QByteArray lien = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::readlink(lien.constData(), chemin, sizeof chemin - 1) <= 0 ||
+        !QByteArray(chemin).contains("/.valdorin-inacheve-"))
+        return;
+    if (libres.fetch_sub(1) > 0) {
+        ++passees;
+        return;
+    }
+    std::unique_lock<std::mutex> garde(verrou);
+    const int attendue = ouvertures + 1;
+    porte.wait(garde, [attendue] { return ouvertures >= attendue; });
+}
+void ouvre() {
+    const std::lock_guard<std::mutex> garde(verrou);
+    ++ouvertures;
+    porte.notify_all();
+}
+} // namespace disque_lent
+
+TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
+    const QString d = test_support::dossier_test(), s = d + "/sortie/";
+    QByteArray lignes;
+    for (int i = 0; i < 1000; ++i)
+        lignes += QByteArray(bon).replace("code1", "c" + QByteArray::number(i));
+    const QString donnees = outils_donnees::fichier(lignes);
+    participants::presentateur_essai dialogues;
+    csp_creer_plusieurs page;
+    page.popup_log->setCurrentIndex(1);
+    page.cb_log->setChecked(false);
+    bibliotheque_v1::essai_synchronisation = &disque_lent::retient;
+    const auto retour = qScopeGuard([] {
+        disque_lent::ouvre();
+        bibliotheque_v1::essai_synchronisation = nullptr;
+    });
+    for (const bool quitte : {false, true}) {
+        QDir(s).removeRecursively();
+        QDir().mkpath(s);
+        disque_lent::libres = 100;
+        disque_lent::passees = 0;
+        dialogues.reponses = {s};
+        page.fi_lecture_officiel = donnees;
+        page.creer_serie();
+        ASSERT_TRUE(page.travail_en_cours);
+        // The event loop turns all along, the records going on while the
+        // syncs wait.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return disque_lent::passees == 100 && page.pb_jauge->value() >= 30; }, 30000));
+        ASSERT_TRUE(page.travail_en_cours);
+        QElapsedTimer chrono;
+        chrono.start();
+        if (quitte) {
+            page.thread_creer_ensemble->arrete();
+        } else {
+            page.bt_annuler->click();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !page.travail_en_cours; }, 30000));
+        }
+        EXPECT_FALSE(page.travail_en_cours);
+        EXPECT_LT(chrono.elapsed(), 10000) << "bounds a stop that would wait for the disk";
+        const QStringList rapport =
+            QString::fromUtf8(lit(d + "/donnees.log")).split('\n', Qt::SkipEmptyParts);
+        EXPECT_EQ(rapport.filter(QRegularExpression(" OK$")).size(), 100) << quitte;
+        EXPECT_EQ(rapport
+                      .filter("non créé\u00A0: la création a été arrêtée avant que le fichier "
+                              "soit écrit sur le disque.")
+                      .size(),
+                  rapport.size() - 100)
+            << quitte;
+        EXPECT_EQ(QDir(s).entryList(QDir::Files | QDir::Hidden).size(), 100) << quitte;
+        EXPECT_EQ(disque_lent::passees, 100);
+        disque_lent::ouvre();
+    }
+}
+
+// A run needs the room and the descriptors of one file at a time: over
+// earlier files on a nearly full disk, each file that finds no room waits
+// for those before it to take their names (which frees the room of the files
+// they replace) and is written again; under a low descriptor limit, no more
+// files wait for their names than the limit leaves.
+TEST(serie, place_et_descripteurs) {
+    const QString d = test_support::dossier_test(), s = d + "/sortie";
+    const auto lignes = [](int n) {
+        QByteArray octets;
+        for (int i = 0; i < n; ++i)
+            octets += QByteArray(bon).replace("code1", "p" + QByteArray::number(i));
+        return octets;
+    };
+    const auto faits = [](const issue_serie& r) {
+        return r.rapport.filter(QRegularExpression("^Ligne \\d+, fichier p\\d+\\.eps OK$")).size();
+    };
+    {
+        const issue_serie r = serie(outils_donnees::fichier(lignes(3000)),
+                                    {"popup_log=1", "cb_log=false"}, {}, RLIM_INFINITY, {}, 64);
+        EXPECT_EQ(faits(r), 3000);
+        EXPECT_EQ(r.resultats.size(), 3000);
+    }
+    QDir(s).removeRecursively();
+    QDir().mkpath(s);
+    QProcess montage;
+    montage.start("mount", {"-t", "tmpfs", "-o", "size=4m", "tmpfs", s});
+    if (::geteuid() != 0 || !montage.waitForFinished(30000) || montage.exitCode() != 0)
+        GTEST_SKIP() << "no small disk: mounting one needs root";
+    const auto demontage = qScopeGuard([s] { QProcess::execute("umount", {s}); });
+    const QString donnees = outils_donnees::fichier(lignes(100));
+    ASSERT_EQ(serie(donnees, {"cb_log=false"}).resultats.size(), 100);
+    // 128 KiB left: room for a few files only.
+    const QStorageInfo disque(s);
+    QFile remplissage(s + "/remplissage");
+    ASSERT_TRUE(remplissage.open(QIODevice::WriteOnly) &&
+                remplissage.write(QByteArray(disque.bytesAvailable() - 128 * 1024, 'x')) > 0);
+    remplissage.close();
+    const issue_serie r = serie(donnees, {"popup_log=1", "cb_log=false"});
+    EXPECT_EQ(faits(r), 100) << qPrintable(r.rapport.join('\n'));
+}
+
 // A process killed at the worst moment, files written under their temporary
 // names and not yet named, leaves no file cut short under a name, and in its
 // partial report lines of files named alone (those whose folder was synced). A writer that wrote in
@@ -886,7 +1026,8 @@ TEST(serie, arret_brutal) {
 // it was last written to, and its folder is synced after, before the program
 // writes a report line or tells anything on its standard output, and before
 // it ends. Checked through the calls strace shows (those of the threads that
-// sync too): a file from the form, and a run, each over earlier files. A sync
+// sync too): a file from the form, and a run, each over earlier files, each
+// syncing its own files alone, never the whole file system. A sync
 // that strace makes fail is a failed write of its file alone; a folder's that
 // fails leaves the files in place, and they are told made, with the reason.
 TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
@@ -957,10 +1098,7 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
         descripteur(R"(^\w+<([^>]*)>)"),
         noms(R"re(^\w+<([^>]*)>, "([^"]*)", \w+<([^>]*)>, "([^"]*)")re"),
         debut(R"(^(\d+) +(.*) <unfinished \.\.\.>$)"),
-        suite(R"(^(\d+) +<\.\.\. \w+ resumed>(.*)$)"), pid(R"(^\d+ +)"),
-        ligne_faite(R"(^Ligne (\d+), fichier (f\d+\.eps) OK$)"),
-        ligne_ratee("^Ligne (\\d+), fichier (f\\d+\\.eps) non créé\u00A0: Impossible d'écrire le "
-                    "fichier « [^»]* » : erreur système 5 \\(Input/output error\\)\\.$");
+        suite(R"(^(\d+) +<\.\.\. \w+ resumed>(.*)$)"), pid(R"(^\d+ +)");
     for (const auto& c : cas) {
         const QString quoi = QString(c.programme).section('/', -1) + " " + c.injection;
         QDir(s).removeRecursively();
@@ -1011,18 +1149,15 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             EXPECT_EQ(lit(d + "/unique.eps") == ancien, !fichier_synchronise) << qPrintable(quoi);
         }
         if (c.injection && QByteArray(c.injection).startsWith("fdatasync:")) {
-            // Each line tells its own file as it is on the disk.
-            int faits = 0, rates = 0;
-            for (const QString& ligne : rapport.mid(0, 17)) {
-                QRegularExpressionMatch m = ligne_faite.match(ligne);
-                const bool fait = m.hasMatch();
-                if (!fait)
-                    m = ligne_ratee.match(ligne);
-                ASSERT_TRUE(m.hasMatch()) << qPrintable(ligne);
-                EXPECT_EQ(QFileInfo::exists(s + "/" + m.captured(2)), fait) << qPrintable(ligne);
-                (fait ? faits : rates) += 1;
-            }
-            EXPECT_GT(rates, 0);
+            // The summary counts each file as it is on the disk (the report
+            // may have failed its own sync).
+            static const QRegularExpression bilan(
+                "^(\\d+) fichiers eps ou pdf ont été générés.*\\\\n(\\d+|Une) erreurs? ");
+            const QRegularExpressionMatch m = bilan.match(alertes.value(0));
+            ASSERT_TRUE(m.hasMatch()) << qPrintable(alertes.join('\n'));
+            const int faits = m.captured(1).toInt(),
+                      rates = m.captured(2) == "Une" ? 1 : m.captured(2).toInt();
+            EXPECT_EQ(faits + rates, 17);
             EXPECT_GE(faits, 17 - 8);
             EXPECT_EQ(QDir(s).entryList({"f*.eps"}, QDir::Files).size(), faits);
         }
@@ -1052,8 +1187,9 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
                 }
                 ecrits.insert(fichier);
             } else if (m.captured(1) == "syncfs") {
-                ecrits.clear();
-                dossiers_a_synchroniser.clear();
+                // It would write, and report the failures of, every
+                // program's files of its file system.
+                ADD_FAILURE() << qPrintable(quoi) << qPrintable(ligne);
             } else if (m.captured(1).endsWith("sync")) {
                 ecrits.remove(fichier);
                 dossiers_a_synchroniser.remove(fichier);
