@@ -6,6 +6,7 @@
 #include "valdorin.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -215,8 +216,9 @@ public:
     // wait with them, form a lot, whose files start being synced.
     void envoie_lot();
     // Names the files of the lots whose bytes are on the disk and writes
-    // the lines of those whose folder is synced, without waiting.
-    void avance_lots();
+    // the lines of those whose folder is synced, without waiting; the names
+    // left past `limite` wait for the next call.
+    void avance_lots(const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
     // Whether files or report lines wait for a lot to end.
     bool lots_en_cours() const;
     // Whether one more file may be written now: each file that waits for
@@ -225,8 +227,9 @@ public:
     // The finish step's part that waits for the disk, a step at each call
     // and never waiting: the lots end (after a cancel, the files not yet on
     // the disk are removed rather than waited for), then the report takes
-    // its name. True once nothing is left but termine_thread.
-    bool avance_fin();
+    // its name. True once nothing is left but termine_thread. Past
+    // `limite`, the names left wait for the next call.
+    bool avance_fin(const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
     // Waits at most `ms` milliseconds for what avance_fin waits for.
     void attend_disque(int ms);
     // The report's name for the data file: its name without its last

@@ -278,7 +278,7 @@ void csp_creer_plusieurs::ecrit_lots_sans_fichier() {
     }
 }
 
-void csp_creer_plusieurs::avance_lots() {
+void csp_creer_plusieurs::avance_lots(const QDeadlineTimer& limite) {
     const auto non_cree = [this](const fichier_ecrit& f, int erreur) {
         return lignes_rapport::non_cree(
             f.numero, f.nom,
@@ -325,7 +325,8 @@ void csp_creer_plusieurs::avance_lots() {
              if (buffer_log)
                  buffer_log->ecrit(lot.lignes);
              lots.pop_front();
-         }});
+         }},
+        limite);
     ecrit_lots_sans_fichier();
 }
 
@@ -338,11 +339,11 @@ bool csp_creer_plusieurs::place_pour_un_fichier() const {
     return dossier_resultats.en_attente() < fichiers_en_attente_max;
 }
 
-bool csp_creer_plusieurs::avance_fin() {
+bool csp_creer_plusieurs::avance_fin(const QDeadlineTimer& limite) {
     if (fi_lecture_reel.isEmpty())
         dossier_resultats.abandonne();
     envoie_lot();
-    avance_lots();
+    avance_lots(limite);
     if (lots_en_cours())
         return false;
     return !buffer_log ||

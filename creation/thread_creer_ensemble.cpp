@@ -109,7 +109,7 @@ void thread_creer_ensemble::pas() {
         if (phase_ == phase::fin) {
             // The disk's part of the finish step, seen through without
             // waiting for it.
-            if (page.avance_fin()) {
+            if (page.avance_fin(QDeadlineTimer(tranche_ms))) {
                 note_duree(chrono.nsecsElapsed());
                 acheve();
             } else {
@@ -145,8 +145,8 @@ void thread_creer_ensemble::pas() {
 
 void thread_creer_ensemble::cree(const QElapsedTimer& chrono) {
     // The files of the lots whose bytes have reached the disk take their
-    // names; the syncs go on meanwhile.
-    page.avance_lots();
+    // names, within the step's time; the syncs go on meanwhile.
+    page.avance_lots(QDeadlineTimer(std::max<qint64>(0, tranche_ms - chrono.elapsed())));
     bool attente = false;
     // A cancel is seen after a record, as at the end of the file, or while
     // the step would wait.

@@ -749,7 +749,7 @@ quint64 dossier_ouvert::envoie() {
     }
     lots_.push_back(
         {++dernier_lot_, std::move(ecrits_),
-         synchronisation::lance(std::move(descripteurs), synchronisation::genre::octets), false,
+         synchronisation::lance(std::move(descripteurs), synchronisation::genre::octets), 0, false,
          nullptr});
     if (abandon_)
         lots_.back().octets->abandonne();
@@ -757,18 +757,23 @@ quint64 dossier_ouvert::envoie() {
     return dernier_lot_;
 }
 
-void dossier_ouvert::avance(const suivi_lots& suivi) {
+void dossier_ouvert::avance(const suivi_lots& suivi, const QDeadlineTimer& limite) {
     // The names, lot after lot, each once the bytes of all its files are on
     // the disk (after a stop, those of the files whose sync has ended).
     // The syncs of the first lot named keep a file of the folder open for
     // the folder's sync.
     std::shared_ptr<synchronisation> premier_nomme;
+    bool un_nomme = false;
     for (lot& l : lots_) {
         if (l.nomme)
             continue;
         if (!abandon_ && !l.octets->finie())
             break;
-        for (std::size_t i = 0; i < l.fichiers.size(); ++i) {
+        for (std::size_t& i = l.suivant; i < l.fichiers.size(); ++i) {
+            // At least one file each time, then as many as the time allows.
+            if (un_nomme && limite.hasExpired())
+                break;
+            un_nomme = true;
             ecrit& e = l.fichiers[i];
             const auto rang = static_cast<qsizetype>(i);
             int erreur = l.octets->finie(rang) ? l.octets->erreur(rang) : ECANCELED;
@@ -782,6 +787,8 @@ void dossier_ouvert::avance(const suivi_lots& suivi) {
             --en_attente_;
             suivi.apres(l.numero, rang, explique(erreur));
         }
+        if (l.suivant < l.fichiers.size())
+            break; // the rest at the next call
         l.nomme = true;
         if (!premier_nomme)
             premier_nomme = l.octets;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QHashFunctions>
 #include <QString>
@@ -165,8 +166,10 @@ public:
     // enregistre_fichier does, but a symbolic link there is refused with
     // ELOOP and `garde` is asked before a file is replaced. The folder is
     // then synced, off this thread, so that the names survive a power cut,
-    // and the lot ends once that sync has.
-    void avance(const suivi_lots& suivi);
+    // and the lot ends once that sync has. Past `limite`, the names left
+    // wait for the next call (one file at least is named at each call).
+    void avance(const suivi_lots& suivi,
+                const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
     // Whether lots are sent and not ended, or files written and not sent.
     bool lots_en_cours() const { return !lots_.empty() || !ecrits_.empty(); }
     // Files written and not yet named, each holding a descriptor.
@@ -244,6 +247,8 @@ private:
         quint64 numero;
         std::vector<ecrit> fichiers;
         std::shared_ptr<synchronisation> octets;
+        // The next file to name; the lot is named once all are.
+        std::size_t suivant = 0;
         bool nomme = false;
         std::shared_ptr<synchronisation> dossier;
     };
