@@ -244,7 +244,7 @@ bool rapport_serie::avance_fin(const fait_par_fonction& fait_par) {
                 erreur = errno;
             else
                 sync_ = bibliotheque_v1::synchronisation::lance(
-                    {copie}, bibliotheque_v1::synchronisation::genre::octets);
+                    {copie}, bibliotheque_v1::synchronisation::genre::octets, dossier.en_memoire());
         }
         if (erreur != 0)
             return finit_sans_rapport(echec_systeme(erreur));

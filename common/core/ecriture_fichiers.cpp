@@ -19,8 +19,10 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -587,6 +589,9 @@ int dossier_ouvert::ouvre(const QString& chemin) {
     }
     fd_ = fd;
     identite_ = identite_de(etat);
+    struct statfs systeme = {};
+    en_memoire_ = ::fstatfs(fd_, &systeme) == 0 &&
+                  (systeme.f_type == TMPFS_MAGIC || systeme.f_type == RAMFS_MAGIC);
     comparaison_.reset();
     chemin_ = chemin.endsWith(u'/') ? chemin : chemin + u'/';
     chemin_systeme_ = QFile::encodeName(chemin_);
@@ -747,10 +752,10 @@ quint64 dossier_ouvert::envoie() {
         descripteurs.push_back(e.fd);
         e.fd = -1; // the sync's now
     }
-    lots_.push_back(
-        {++dernier_lot_, std::move(ecrits_),
-         synchronisation::lance(std::move(descripteurs), synchronisation::genre::octets), 0, false,
-         nullptr});
+    lots_.push_back({++dernier_lot_, std::move(ecrits_),
+                     synchronisation::lance(std::move(descripteurs), synchronisation::genre::octets,
+                                            en_memoire_),
+                     0, false, nullptr});
     if (abandon_)
         lots_.back().octets->abandonne();
     ecrits_.clear();
@@ -813,10 +818,10 @@ void dossier_ouvert::avance(const suivi_lots& suivi, const QDeadlineTimer& limit
 std::shared_ptr<synchronisation> dossier_ouvert::lance_synchronisation_dossier(int fichier) const {
     const int lecture = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lecture >= 0)
-        return synchronisation::lance({lecture}, synchronisation::genre::dossier);
+        return synchronisation::lance({lecture}, synchronisation::genre::dossier, en_memoire_);
     const int copie = fichier >= 0 ? ::dup(fichier) : -1;
     if (copie >= 0)
-        return synchronisation::lance({copie}, synchronisation::genre::systeme);
+        return synchronisation::lance({copie}, synchronisation::genre::systeme, en_memoire_);
     // Neither the folder nor any file of it could be opened: nothing tells
     // that its names are on the disk.
     return synchronisation::echouee(fichier >= 0 ? errno : EBADF);

@@ -110,6 +110,9 @@ public:
     bool ouvert() const { return fd_ >= 0; }
     // The folder, whatever its path.
     identite_fichier identite() const { return identite_; }
+    // Whether its file system is held in memory (tmpfs, ramfs): its syncs
+    // never wait for a disk, and run in place.
+    bool en_memoire() const { return en_memoire_; }
     // The path the folder was opened by, ending with "/".
     const QString& chemin() const { return chemin_; }
     // Whether the path still names the folder held open.
@@ -256,6 +259,7 @@ private:
     quint64 dernier_lot_ = 0;
     qsizetype en_attente_ = 0;
     bool abandon_ = false;
+    bool en_memoire_ = false;
     // Removes the files written and not named, and forgets every lot.
     void oublie_ecrits();
 

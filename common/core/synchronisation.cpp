@@ -22,6 +22,8 @@ namespace {
 // better, and beside another writer would hold the window's own writes
 // behind more commits.
 constexpr int syncs_simultanees = 8;
+// A sync that lasts longer has waited for the disk.
+constexpr std::chrono::microseconds attente_disque(100);
 
 // The threads of the groups of many syncs (a lot of files), and those of
 // the groups of one (a folder, a report): these never wait behind the
@@ -70,15 +72,16 @@ synchronisation::~synchronisation() {
             ::close(fd);
 }
 
-std::shared_ptr<synchronisation> synchronisation::lance(std::vector<int> descripteurs, genre g) {
+std::shared_ptr<synchronisation> synchronisation::lance(std::vector<int> descripteurs, genre g,
+                                                        bool ici) {
     std::shared_ptr<synchronisation> groupe(new synchronisation(std::move(descripteurs), g));
-    // Each thread takes every n-th descriptor, so that the first ones end
-    // first whatever their number.
-    const std::size_t n =
-        std::min(groupe->fds_.size(), static_cast<std::size_t>(syncs_simultanees));
-    QThreadPool& threads = pool(groupe->fds_.size() == 1);
-    for (std::size_t premier = 0; premier < n; ++premier)
-        threads.start([groupe, premier, n] { groupe->synchronise(premier, n); });
+    if (ici) {
+        groupe->deployee_ = true;
+        groupe->synchronise();
+    } else if (!groupe->fds_.empty()) {
+        groupe->threads_ = &pool(groupe->fds_.size() == 1);
+        groupe->threads_->start([groupe] { groupe->synchronise(); });
+    }
     return groupe;
 }
 
@@ -89,10 +92,23 @@ std::shared_ptr<synchronisation> synchronisation::echouee(int erreur) {
     return groupe;
 }
 
-void synchronisation::synchronise(std::size_t premier, std::size_t pas) {
-    for (std::size_t i = premier; i < fds_.size(); i += pas) {
+void synchronisation::synchronise() {
+    // The descriptors are taken in order, so that the first ones end first.
+    for (std::size_t i; (i = suivante_.fetch_add(1, std::memory_order_acq_rel)) < fds_.size();) {
+        const auto debut = std::chrono::steady_clock::now();
         const int resultat =
             abandon_.load(std::memory_order_acquire) ? ECANCELED : synchronise_un(fds_[i], genre_);
+        // A sync that waited for the disk: the others go several at once,
+        // the disk serving them together. Syncs that wait for nothing (a
+        // file system in memory, data already written) stay on one thread.
+        if (i + 1 < fds_.size() && std::chrono::steady_clock::now() - debut > attente_disque &&
+            !deployee_.exchange(true, std::memory_order_acq_rel)) {
+            const std::shared_ptr<synchronisation> groupe = shared_from_this();
+            const std::size_t autres =
+                std::min(fds_.size() - i - 1, static_cast<std::size_t>(syncs_simultanees - 1));
+            for (std::size_t n = 0; n < autres; ++n)
+                threads_->start([groupe] { groupe->synchronise(); });
+        }
         resultats_[i].store(resultat, std::memory_order_release);
         if (restantes_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
             const std::lock_guard<std::mutex> garde(verrou_);

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+class QThreadPool;
+
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -13,8 +15,8 @@
 namespace bibliotheque_v1 {
 
 // One group of syncs: each descriptor it was given is synced once, on the
-// threads of a pool, the group's syncs several at once, which the journaled
-// file systems serve with shared commits. The group owns its descriptors and
+// threads of a pool; once a sync has waited for the disk, several at once,
+// which the journaled file systems serve with shared commits. The group owns its descriptors and
 // closes them when it goes: a sync still running keeps the group alive, so
 // that a descriptor is never closed under it.
 class synchronisation : public std::enable_shared_from_this<synchronisation> {
@@ -27,8 +29,11 @@ public:
                  // read
     };
 
-    // Starts the syncs of `descripteurs`, which the group takes.
-    static std::shared_ptr<synchronisation> lance(std::vector<int> descripteurs, genre g);
+    // Starts the syncs of `descripteurs`, which the group takes. With
+    // `ici`, for a file system held in memory, whose syncs never wait, they
+    // run here and now: the process then starts no thread for them.
+    static std::shared_ptr<synchronisation> lance(std::vector<int> descripteurs, genre g,
+                                                  bool ici = false);
     // A group of one sync, ended already with `erreur`: the sync could not
     // even be asked for.
     static std::shared_ptr<synchronisation> echouee(int erreur);
@@ -56,13 +61,18 @@ private:
     int resultat(qsizetype i) const {
         return resultats_[static_cast<std::size_t>(i)].load(std::memory_order_acquire);
     }
-    // Syncs the descriptors from `premier`, every `pas`-th one.
-    void synchronise(std::size_t premier, std::size_t pas);
+    // Syncs the descriptors not taken yet, one after the other; started on
+    // one thread, the group spreads over several once a sync has waited for
+    // the disk.
+    void synchronise();
 
     std::vector<int> fds_;
     genre genre_;
     std::unique_ptr<std::atomic<int>[]> resultats_; // -1 until the sync has ended
     std::atomic<qsizetype> restantes_;
+    std::atomic<std::size_t> suivante_{0};
+    std::atomic<bool> deployee_{false};
+    QThreadPool* threads_ = nullptr;
     std::atomic<bool> abandon_{false};
     mutable std::mutex verrou_;
     mutable std::condition_variable fin_;
