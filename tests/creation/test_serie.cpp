@@ -27,6 +27,7 @@
 #include <QStandardPaths>
 #include <QStorageInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -60,6 +61,14 @@ struct issue_serie {
 };
 
 using outils_eps::lit;
+
+// `n` good records, whose files are named `prefixe` and their number.
+QByteArray enregistrements(int n, const QByteArray& prefixe) {
+    QByteArray lignes;
+    for (int i = 0; i < n; ++i)
+        lignes += QByteArray(bon).replace("code1", prefixe + QByteArray::number(i));
+    return lignes;
+}
 
 // Runs the test tool on `donnees` into the folder "sortie" of the test.
 // `limite`: the tool may write files of that many bytes at most, and is
@@ -888,14 +897,23 @@ void ouvre() {
 } // namespace disque_lent
 
 TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
-    const QString d = test_support::dossier_test(), s = d + "/sortie/";
-    QByteArray lignes;
-    for (int i = 0; i < 1000; ++i)
-        lignes += QByteArray(bon).replace("code1", "c" + QByteArray::number(i));
-    const QString donnees = outils_donnees::fichier(lignes);
+    // On a disk: a file system in memory syncs in place, having no disk to
+    // wait for. Where the test's folder is in memory, the current folder
+    // (the build's) serves.
+    const auto en_memoire = [](const QString& dossier) {
+        bibliotheque_v1::dossier_ouvert essai;
+        return essai.ouvre(dossier) != 0 || essai.en_memoire();
+    };
+    QTemporaryDir ailleurs(QDir::currentPath() + "/disque-lent-XXXXXX");
+    const QString d = en_memoire(test_support::dossier_test()) ? ailleurs.path()
+                                                               : test_support::dossier_test(),
+                  s = d + "/sortie/";
+    if (en_memoire(d))
+        GTEST_SKIP() << "no folder on a disk";
+    const QString donnees = outils_donnees::fichier(enregistrements(1000, "c"));
     participants::presentateur_essai dialogues;
     csp_creer_plusieurs page;
-    page.popup_log->setCurrentIndex(1);
+    page.popup_log->setCurrentIndex(2); // among the results
     page.cb_log->setChecked(false);
     bibliotheque_v1::essai_synchronisation = &disque_lent::retient;
     const auto retour = qScopeGuard([] {
@@ -927,7 +945,7 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
         EXPECT_FALSE(page.travail_en_cours);
         EXPECT_LT(chrono.elapsed(), 10000) << "bounds a stop that would wait for the disk";
         const QStringList rapport =
-            QString::fromUtf8(lit(d + "/donnees.log")).split('\n', Qt::SkipEmptyParts);
+            QString::fromUtf8(lit(s + "donnees.log")).split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(rapport.filter(QRegularExpression(" OK$")).size(), 100) << quitte;
         EXPECT_EQ(rapport
                       .filter("non créé\u00A0: la création a été arrêtée avant que le fichier "
@@ -935,7 +953,7 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
                       .size(),
                   rapport.size() - 100)
             << quitte;
-        EXPECT_EQ(QDir(s).entryList(QDir::Files | QDir::Hidden).size(), 100) << quitte;
+        EXPECT_EQ(QDir(s).entryList(QDir::Files | QDir::Hidden).size(), 100 + 1) << quitte;
         EXPECT_EQ(disque_lent::passees, 100);
         disque_lent::ouvre();
     }
@@ -948,17 +966,11 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
 // files wait for their names than the limit leaves.
 TEST(serie, place_et_descripteurs) {
     const QString d = test_support::dossier_test(), s = d + "/sortie";
-    const auto lignes = [](int n) {
-        QByteArray octets;
-        for (int i = 0; i < n; ++i)
-            octets += QByteArray(bon).replace("code1", "p" + QByteArray::number(i));
-        return octets;
-    };
     const auto faits = [](const issue_serie& r) {
         return r.rapport.filter(QRegularExpression("^Ligne \\d+, fichier p\\d+\\.eps OK$")).size();
     };
     {
-        const issue_serie r = serie(outils_donnees::fichier(lignes(3000)),
+        const issue_serie r = serie(outils_donnees::fichier(enregistrements(3000, "p")),
                                     {"popup_log=1", "cb_log=false"}, {}, RLIM_INFINITY, {}, 64);
         EXPECT_EQ(faits(r), 3000);
         EXPECT_EQ(r.resultats.size(), 3000);
@@ -970,7 +982,7 @@ TEST(serie, place_et_descripteurs) {
     if (::geteuid() != 0 || !montage.waitForFinished(30000) || montage.exitCode() != 0)
         GTEST_SKIP() << "no small disk: mounting one needs root";
     const auto demontage = qScopeGuard([s] { QProcess::execute("umount", {s}); });
-    const QString donnees = outils_donnees::fichier(lignes(100));
+    const QString donnees = outils_donnees::fichier(enregistrements(100, "p"));
     ASSERT_EQ(serie(donnees, {"cb_log=false"}).resultats.size(), 100);
     // 128 KiB left: room for a few files only.
     const QStorageInfo disque(s);
@@ -984,15 +996,13 @@ TEST(serie, place_et_descripteurs) {
 
 // A process killed at the worst moment, files written under their temporary
 // names and not yet named, leaves no file cut short under a name, and in its
-// partial report lines of files named alone (those whose folder was synced). A writer that wrote in
-// place would never reach that moment, and the process would end normally. A complete run again
-// over the same files makes them all and removes what the killed run left.
+// partial report lines of named files alone (those whose folder was synced).
+// A writer that wrote in place would never reach that moment, and the
+// process would end normally. A complete run again over the same files makes
+// them all and removes what the killed run left.
 TEST(serie, arret_brutal) {
     const QString d = test_support::dossier_test(), s = d + "/sortie/";
-    QByteArray lignes;
-    for (int i = 0; i < 400; ++i)
-        lignes += QByteArray(bon).replace("code1", "k" + QByteArray::number(i));
-    const QString donnees = outils_donnees::fichier(lignes);
+    const QString donnees = outils_donnees::fichier(enregistrements(400, "k"));
     QDir().mkpath(s);
     QProcess outil;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1036,9 +1046,6 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
         GTEST_SKIP() << "strace manque";
     const QString d = test_support::dossier_test(), s = d + "/sortie";
     const QByteArray ancien = "%!PS-Adobe-3.0 EPSF-3.0\r";
-    QByteArray dix_sept;
-    for (int i = 0; i < 17; ++i)
-        dix_sept += QByteArray(bon).replace("code1", "f" + QByteArray::number(i));
     const QString eio = "erreur système 5 (Input/output error).";
     const QString dossier_non_ecrit =
         ", mais le répertoire des résultats n'a pas pu être écrit sur le disque\u00A0: " + eio;
@@ -1077,7 +1084,7 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
           eio},
          {}},
         // The first sync of each thread fails: some files, never all.
-        {SERIE_DONNEES, dix_sept, "fdatasync:when=1", 0, {}, {}},
+        {SERIE_DONNEES, enregistrements(17, "f"), "fdatasync:when=1", 0, {}, {}},
         {SERIE_DONNEES,
          bon + QByteArray(bon).replace("code1", "code4"),
          "fsync",
