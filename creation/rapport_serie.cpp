@@ -217,12 +217,6 @@ void rapport_serie::abandonne(const QString& echec) {
     echec_ = echec;
 }
 
-bool rapport_serie::termine(const fait_par_fonction& fait_par) {
-    while (!avance_fin(fait_par))
-        attend(50);
-    return garde_;
-}
-
 void rapport_serie::attend(int ms) const {
     if (sync_)
         sync_->attend(ms);

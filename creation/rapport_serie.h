@@ -77,9 +77,6 @@ public:
     // is kept. Otherwise the partial file is removed, the earlier report
     // stays, and echec() gives the sentence of the summary.
     bool avance_fin(const fait_par_fonction& fait_par);
-    // The same, waiting for the disk until the report has ended: whether it
-    // is kept.
-    bool termine(const fait_par_fonction& fait_par);
     bool garde() const { return garde_; }
     // Waits at most `ms` milliseconds for the sync avance_fin waits for.
     void attend(int ms) const;

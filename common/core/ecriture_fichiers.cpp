@@ -171,17 +171,22 @@ int synchronise_octets(int fd) {
 }
 
 // Syncs the folder `chemin` of `dossier` (a descriptor or AT_FDCWD) so that
-// its names survive a power cut; through `fichier`, an open file of it,
-// where the folder cannot be opened (one that may be written and not read):
-// syncfs then syncs its whole file system. A file system that cannot sync a
-// folder (EINVAL) has nothing to sync.
-int synchronise_dossier(int dossier, const QByteArray& chemin, int fichier) {
-    descripteur_ouvert lecture;
-    lecture.fd = ::openat(dossier, chemin.isEmpty() ? "." : chemin.constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lecture.fd < 0)
-        return fichier >= 0 && ::syncfs(fichier) == 0 ? 0 : errno;
-    return ::fsync(lecture.fd) == 0 || errno == EINVAL ? 0 : errno;
+// its names survive a power cut, off this thread but with `ici`; through
+// `fichier`, an open file of it (which stays the caller's), where the folder
+// cannot be opened (one that may be written and not read): syncfs then syncs
+// its whole file system.
+std::shared_ptr<synchronisation> synchronise_dossier(int dossier, const QByteArray& chemin,
+                                                     int fichier, bool ici) {
+    const int lecture = ::openat(dossier, chemin.isEmpty() ? "." : chemin.constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (lecture >= 0)
+        return synchronisation::lance({lecture}, synchronisation::genre::dossier, ici);
+    const int copie = fichier >= 0 ? ::dup(fichier) : -1;
+    if (copie >= 0)
+        return synchronisation::lance({copie}, synchronisation::genre::systeme, ici);
+    // Neither the folder nor any file of it could be opened: nothing tells
+    // that its names are on the disk.
+    return synchronisation::echouee(fichier >= 0 ? errno : EBADF);
 }
 
 // Writes `octets` to a new temporary file of the folder `dossier` (a
@@ -533,7 +538,8 @@ int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
         return explique(erreur);
     }
     // The file is in place now, whatever the folder's sync says.
-    const int erreur_dossier = synchronise_dossier(AT_FDCWD, dossier_de(destination), fichier.fd);
+    const int erreur_dossier =
+        synchronise_dossier(AT_FDCWD, dossier_de(destination), fichier.fd, true)->erreur(0);
     return erreur_dossier == 0 ? 0 : erreur_dossier_non_ecrit | erreur_dossier;
 }
 
@@ -816,15 +822,7 @@ void dossier_ouvert::avance(const suivi_lots& suivi, const QDeadlineTimer& limit
 }
 
 std::shared_ptr<synchronisation> dossier_ouvert::lance_synchronisation_dossier(int fichier) const {
-    const int lecture = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lecture >= 0)
-        return synchronisation::lance({lecture}, synchronisation::genre::dossier, en_memoire_);
-    const int copie = fichier >= 0 ? ::dup(fichier) : -1;
-    if (copie >= 0)
-        return synchronisation::lance({copie}, synchronisation::genre::systeme, en_memoire_);
-    // Neither the folder nor any file of it could be opened: nothing tells
-    // that its names are on the disk.
-    return synchronisation::echouee(fichier >= 0 ? errno : EBADF);
+    return synchronise_dossier(fd_, QByteArray(), fichier, en_memoire_);
 }
 
 void dossier_ouvert::abandonne() {

@@ -41,7 +41,6 @@ public:
     synchronisation(const synchronisation&) = delete;
     synchronisation& operator=(const synchronisation&) = delete;
 
-    qsizetype taille() const { return static_cast<qsizetype>(fds_.size()); }
     // Whether every sync of the group has ended.
     bool finie() const { return restantes_.load(std::memory_order_acquire) == 0; }
     // Whether the i-th sync has ended, and then its result: 0, the error
