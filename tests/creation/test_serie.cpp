@@ -39,6 +39,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <optional>
 
 #include <unistd.h>
 
@@ -1122,7 +1123,7 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             "-qq",
             "-y",
             "-s",
-            "0",
+            "65536",
             "-e",
             "signal=none",
             "-e",
@@ -1168,18 +1169,36 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             EXPECT_GE(faits, 17 - 8);
             EXPECT_EQ(QDir(s).entryList({"f*.eps"}, QDir::Files).size(), faits);
         }
-        QSet<QString> ecrits, dossiers_a_synchroniser;
+        // A folder's sync covers the names given in it before the sync began:
+        // a line says a file is made only once its name is covered, the
+        // standard output says anything only once every name is.
+        QSet<QString> ecrits;
+        QHash<QString, int> renommes, couverts;
         QHash<QString, QString> commences;
-        int renommes = 0;
+        QHash<QString, int> couverts_au_debut;
+        int lignes_faites = 0;
+        const auto tout_couvert = [&] {
+            for (auto r = renommes.cbegin(); r != renommes.cend(); ++r)
+                if (couverts.value(r.key()) < r.value())
+                    return false;
+            return true;
+        };
         for (QString ligne : QString::fromUtf8(lit(d + "/appels")).split('\n')) {
             if (const auto m = debut.match(ligne); m.hasMatch()) {
                 commences[m.captured(1)] = m.captured(2);
+                if (m.captured(2).startsWith("fsync("))
+                    couverts_au_debut[m.captured(1)] =
+                        renommes.value(descripteur.match(m.captured(2).mid(6)).captured(1));
                 continue;
             }
-            if (const auto m = suite.match(ligne); m.hasMatch())
+            std::optional<int> au_debut;
+            if (const auto m = suite.match(ligne); m.hasMatch()) {
                 ligne = commences.take(m.captured(1)) + m.captured(2);
-            else
+                if (couverts_au_debut.contains(m.captured(1)))
+                    au_debut = couverts_au_debut.take(m.captured(1));
+            } else {
                 ligne.remove(pid);
+            }
             const QRegularExpressionMatch m = appel.match(ligne);
             if (!m.hasMatch() || m.captured(3).toInt() < 0)
                 continue;
@@ -1187,9 +1206,11 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             if (m.captured(1) == "openat" && m.captured(2).contains("O_CREAT")) {
                 ecrits.insert(m.captured(4));
             } else if (m.captured(1) == "write") {
-                if (dossier_synchronise &&
-                    (m.captured(2).startsWith("1<") || fichier.endsWith(".log"))) {
-                    EXPECT_EQ(dossiers_a_synchroniser, QSet<QString>())
+                if (dossier_synchronise && m.captured(2).startsWith("1<")) {
+                    EXPECT_TRUE(tout_couvert()) << qPrintable(quoi) << qPrintable(ligne);
+                } else if (dossier_synchronise && fichier.endsWith(".log")) {
+                    lignes_faites += static_cast<int>(m.captured(2).count(" OK\\n"));
+                    EXPECT_LE(lignes_faites, couverts.value(s))
                         << qPrintable(quoi) << qPrintable(ligne);
                 }
                 ecrits.insert(fichier);
@@ -1197,9 +1218,11 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
                 // It would write, and report the failures of, every
                 // program's files of its file system.
                 ADD_FAILURE() << qPrintable(quoi) << qPrintable(ligne);
+            } else if (m.captured(1) == "fsync" && renommes.contains(fichier)) {
+                couverts[fichier] =
+                    std::max(couverts.value(fichier), au_debut.value_or(renommes.value(fichier)));
             } else if (m.captured(1).endsWith("sync")) {
                 ecrits.remove(fichier);
-                dossiers_a_synchroniser.remove(fichier);
             } else if (const auto n = noms.match(m.captured(2)); n.hasMatch()) {
                 const auto chemin = [&n](int i) {
                     return n.captured(i + 1).startsWith('/')
@@ -1207,15 +1230,14 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
                                : n.captured(i) + '/' + n.captured(i + 1);
                 };
                 EXPECT_FALSE(ecrits.contains(chemin(1))) << qPrintable(quoi) << qPrintable(ligne);
-                dossiers_a_synchroniser.insert(QFileInfo(chemin(3)).path());
-                ++renommes;
+                ++renommes[QFileInfo(chemin(3)).path()];
             }
         }
         if (c.code == 0) {
-            EXPECT_GT(renommes, 0) << qPrintable(quoi);
+            EXPECT_FALSE(renommes.isEmpty()) << qPrintable(quoi);
         }
         if (dossier_synchronise) {
-            EXPECT_EQ(dossiers_a_synchroniser, QSet<QString>()) << qPrintable(quoi);
+            EXPECT_TRUE(tout_couvert()) << qPrintable(quoi);
         }
         QFile::remove(d + "/donnees.log");
     }
