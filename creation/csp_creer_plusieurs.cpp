@@ -412,13 +412,9 @@ void csp_creer_plusieurs::serie_terminee() {
     const QWidget* focus = window()->focusWidget();
     const bool focus_a_rendre = !focus || focus == focus_pendant_serie || focus == bt_annuler;
     copie_reglages.reset();
-    // Left by a run that failed before its finish step: files written and
-    // not named are removed.
-    buffer_log.reset();
-    dossier_resultats.ferme();
-    fichiers_ecrits.clear();
-    lignes_en_attente.clear();
-    lots.clear();
+    // Left by a run that failed before its finish step: its disk thread
+    // removes the files written and not named, on its own.
+    ecriture.reset();
     pw_attente->hide();
     bt_enregistrer->show();
     pb_jauge->setValue(0);

@@ -2,11 +2,10 @@
 
 #include "classe_page.h"
 #include "ecriture_fichiers.h"
-#include "rapport_serie.h"
+#include "ecriture_serie.h"
 #include "valdorin.h"
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -17,7 +16,6 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 
@@ -74,18 +72,16 @@ public:
     std::unique_ptr<QFile> buffer_lecture;
     // The result folder of the current run, ending with "/".
     QString chemin_dossier_ecriture;
-    // The same folder, held open from the start step to the finish step:
-    // every file of the run is made relative to it.
-    bibliotheque_v1::dossier_ouvert dossier_resultats;
+    // The disk's part of the current run, from the start step to the finish
+    // step: its result folder, held open, its files and its report, on
+    // threads of their own.
+    std::unique_ptr<ecriture_serie> ecriture;
     // The report file of the current run; "" when none is asked for.
     QString chemin_log;
     // Lock state of the settings: true = unlocked. Kept under "actif".
     bool interface_active = true;
     std::int32_t nbLignesNonOK = 0;
     std::int32_t nbLignesOK = 0;
-    // The report of the current run, its lines written as it goes; none
-    // when no report is made.
-    std::unique_ptr<rapport_serie> buffer_log;
     // The data file chosen in the open dialog, or dropped or opened on the
     // main window.
     QString fi_lecture_officiel;
@@ -172,9 +168,15 @@ public:
     bool extraire_reglages();
     // Starts the worker on fi_lecture_reel.
     void thread_creer_ensemble_Run();
-    // The start step of a run: result folder, report file, counters, and the
-    // gauge shown for `total` steps. False when the run may not go on.
+    // The start step of a run: counters, the gauge shown for `total` steps,
+    // and the run's disk thread started, which opens the result folder and
+    // starts the report file while the first records are converted (see
+    // ouverture). False when the run may not go on.
     bool initialise_thread(int total);
+    // Where the opening of the result folder stands: once it has failed,
+    // the user has been told why (once), and the run ends without a finish
+    // step.
+    ecriture_serie::ouverture ouverture();
     // The finish step: closes the report and the result folder, and shows
     // the summary when "Fenêtre d'écran" is ticked or the run was
     // interrupted; without it, a report asked for and not had is told alone.
@@ -191,47 +193,33 @@ public:
         // could not read (TableInputStream::colonne_illisible); 0 for none.
         std::int32_t colonne_illisible = 0;
     };
-    // Converts the `indice`th record (from 0) into one barcode file, written
-    // under a temporary name until its lot is named, and one report line.
-    // False when the file could not be written for want of room on the disk
-    // or of descriptors, unless `dernier_essai`: the record is then neither
-    // counted nor reported, and is to be tried again once the files written
-    // before it have taken their names (those that replace others free
-    // their room).
-    bool cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice, defaut_lecture defaut,
-                                   bool dernier_essai = false);
-    // Adds one line to the report, when there is one: written with the
-    // lines of the files written before it, once those are named.
+    // Converts the `indice`th record (from 0) into one barcode file, handed
+    // to the run's disk thread, which writes it and gives it its name, or
+    // into the report line that refuses it.
+    void cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice,
+                                   defaut_lecture defaut);
+    // Adds one line to the report, when there is one: written after the
+    // lines of the files handed over before it.
     void ecrit_rapport(const QString& ligne);
 
-    // The files of a run take their names lot by lot, each lot once the
-    // bytes of its files are on the disk; its folder is synced after, and
-    // only then are the report's lines of its records written, in record
-    // order: no line says a file is made before it would survive a power
-    // cut, and a file replaced is the earlier one or the new one, whole, at
-    // every moment. The window's thread never waits for the disk: the syncs
-    // run on threads of their own.
+    // The files of a run take their names in record order, each once its
+    // bytes are on the disk; only once their folder is synced are their
+    // report lines written: no line says a file is made before it would
+    // survive a power cut, and a file replaced is the earlier one or the new
+    // one, whole, at every moment. The window's thread never waits for the
+    // disk: the run's disk work runs on threads of its own.
 
-    // The files written since the last call, and the report's lines that
-    // wait with them, form a lot, whose files start being synced.
-    void envoie_lot();
-    // Names the files of the lots whose bytes are on the disk and writes
-    // the lines of those whose folder is synced, without waiting; the names
-    // left past `limite` wait for the next call.
-    void avance_lots(const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
-    // Whether files or report lines wait for a lot to end.
-    bool lots_en_cours() const;
-    // Whether one more file may be written now: each file that waits for
-    // its name holds a descriptor, and the process may not open them all.
+    // Whether one more file may be handed over now.
     bool place_pour_un_fichier() const;
-    // The finish step's part that waits for the disk, a step at each call
-    // and never waiting: the lots end (after a cancel, the files not yet on
-    // the disk are removed rather than waited for), then the report takes
-    // its name. True once nothing is left but termine_thread. Past
-    // `limite`, the names left wait for the next call.
-    bool avance_fin(const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
-    // Waits at most `ms` milliseconds for what avance_fin waits for.
-    void attend_disque(int ms);
+    // The finish step's part that waits for the disk, seen through without
+    // waiting: true once nothing is left but termine_thread. After a
+    // cancel, no sync is waited for, and the run ends within a second
+    // whatever the disk: what the disk's thread has not done by then goes
+    // on, on it.
+    bool avance_fin();
+    // Waits at most `ms` milliseconds for the run's disk work to end:
+    // whether it has.
+    bool attend_disque(int ms);
     // The report's name for the data file: its name without its last
     // extension, then ".log".
     static QString nom_rapport(const QString& fichier_donnees);
@@ -306,52 +294,14 @@ private:
     // gauge at 0 of `total` steps and its empty label.
     void initialise_jauge(int total);
 
-    // Why the file `etat` describes, found at the output name `nom` of the
-    // record in hand, may not be replaced, as the line of the report says
-    // it; "" when it may. Asked by the result folder's write only when the
-    // name is taken, so that a new file costs no check.
-    QString refus_destination(const QString& nom, const struct stat& etat);
-    // When the result folder was last found where the run began, and whether it was.
-    QElapsedTimer verification_dossier;
-    bool dossier_en_place = true;
-    // The record whose file takes its name, the column its output name
-    // comes from, and the line refus_destination gave for it.
-    std::int32_t ligne_en_cours = 0;
-    int colonne_nom_en_cours = 12;
-    QString refus_garde;
-    // The files written since the last envoie_lot, in record order, each
-    // with the place of its line among the report's lines that wait.
-    struct fichier_ecrit {
-        std::int32_t numero;
-        int colonne;
-        QString nom;
-        qsizetype rang_ligne;
-        bool fait = false; // named
-    };
-    QList<fichier_ecrit> fichiers_ecrits;
-    QStringList lignes_en_attente;
-    // The lots sent, in order: the result folder's number of each (0 for
-    // one of report lines alone, which waits for those before it), its
-    // files and its report lines.
-    struct lot_ecrit {
-        quint64 numero = 0;
-        QList<fichier_ecrit> fichiers;
-        QStringList lignes;
-    };
-    std::deque<lot_ecrit> lots;
-    lot_ecrit& lot_numero(quint64 numero);
-    // Writes the lines of the lots at the front that wrote no file.
-    void ecrit_lots_sans_fichier();
-    // The files of one lot at most.
-    static constexpr qsizetype fichiers_ecrits_max = 256;
-    // The files that may wait for their names at once in this run.
-    qsizetype fichiers_en_attente_max = fichiers_ecrits_max;
-    // Why the result folder could not be written to the disk after names
-    // were given in it; "" when it always could.
-    QString echec_dossier;
-    // A report kept whose folder could not be written to the disk: the
-    // summary's sentence.
-    QString avertissement_rapport;
+    // When the finish step of a cancelled run began, and how long it may
+    // last: the stop ends the run within a second.
+    QElapsedTimer arret_;
+    static constexpr qint64 delai_arret_ms = 800;
+    // The finish step has told the disk's thread that no record is left.
+    bool fin_annoncee_ = false;
+    // Where the opening of the result folder stood when last asked.
+    ecriture_serie::ouverture ouverture_ = ecriture_serie::ouverture::en_cours;
 
     // The extension ch_ext_eps held when it was last accepted.
     QString extension_acceptee;
@@ -359,19 +309,6 @@ private:
     // took it when the run disabled its buttons and settings.
     QPointer<QWidget> focus_avant_serie;
     QPointer<QWidget> focus_pendant_serie;
-    // The record of the current run that made the file `etat` describes at
-    // `nom` of the result folder, however the file system spells its name;
-    // 0 for none.
-    std::int32_t ligne_ayant_fait(const QString& nom, const struct stat& etat);
-    // The files made by the current run, with the number of the record that
-    // made each: a later record that names one of them is refused. Known by
-    // name as they are made; by identity, and by their names with case and
-    // Unicode form set aside, only once a name is found taken, so that a new
-    // file costs no system call.
-    QHash<QString, std::int32_t> noms_faits;
-    QStringList noms_a_identifier;
-    QHash<bibliotheque_v1::identite_fichier, std::int32_t> fichiers_faits;
-    QHash<QString, QStringList> graphies_faites;
     // The data file of the current run, which no file of the run may replace.
     bibliotheque_v1::fichier_protege donnees;
     // Why the report asked for could not be made (start step) or kept

@@ -4,6 +4,8 @@
 
 #include "csp_creer_plusieurs.h"
 
+#include "rapport_serie.h"
+
 #include "bibliotheque_v1.h"
 #include "verification_v1.h"
 

@@ -11,6 +11,7 @@
 #include "ksp_partagees.h"
 #include "messages.h"
 #include "parametres_v1.h"
+#include "rapport_serie.h"
 #include "thread_creer_ensemble.h"
 #include "verification_v1.h"
 
@@ -24,17 +25,6 @@
 #include <stdexcept>
 
 #include <sys/stat.h>
-
-namespace {
-
-// Whether the first bytes of a file are those of a barcode file that a run
-// may replace: EPS (also behind its DOS header) or PDF; an empty file too.
-bool debut_code_barres(const QByteArray& debut) {
-    return debut.isEmpty() || debut.startsWith("%!PS") || debut.startsWith("\xC5\xD0\xD3\xC6") ||
-           debut.startsWith("%PDF-");
-}
-
-} // namespace
 
 void csp_creer_plusieurs::demarre_thread() {
     if (extraire_reglages())
@@ -106,56 +96,49 @@ bool csp_creer_plusieurs::initialise_thread(int total) {
     chemin_dossier_ecriture = get_path_dossier_resultats();
     if (chemin_dossier_ecriture.isEmpty())
         return false;
-    // Held open for the whole run, so that its files go nowhere else.
-    if (dossier_resultats.ouvre(chemin_dossier_ecriture) != 0) {
-        message_creer_plusieurs(messages::dossier_resultats_inutilisable);
-        return false;
-    }
-    dossier_resultats.garde = [this](const QString& nom, const struct stat& etat) {
-        refus_garde = refus_destination(nom, etat);
-        return refus_garde.isEmpty();
-    };
-    // Room for the descriptors the run needs besides its files: the
-    // folder's syncs, the report, the data file, the toolkit's.
-    constexpr qsizetype descripteurs_reserves = 16;
-    fichiers_en_attente_max = std::clamp<qsizetype>(
-        bibliotheque_v1::descripteurs_libres() - descripteurs_reserves, 1, 4 * fichiers_ecrits_max);
-    buffer_log.reset();
     chemin_log.clear();
     echec_rapport.clear();
-    avertissement_rapport.clear();
-    echec_dossier.clear();
-    lots.clear();
     interruption.reset();
-    noms_faits.clear();
-    noms_a_identifier.clear();
-    fichiers_faits.clear();
-    graphies_faites.clear();
-    verification_dossier.invalidate();
+    arret_.invalidate();
+    fin_annoncee_ = false;
+    ouverture_ = ecriture_serie::ouverture::en_cours;
     donnees = bibliotheque_v1::fichier_protege::de(fi_lecture_officiel);
+    ecriture_serie::reglages reglages;
+    reglages.dossier = chemin_dossier_ecriture;
+    reglages.donnees = donnees;
     const int place = popup_log->currentIndex();
     if (place == 1 || place == 2) {
-        const QString dossier = place == 1 ? QFileInfo(fi_lecture_officiel).absolutePath() + u'/'
-                                           : chemin_dossier_ecriture;
-        const QString nom = nom_rapport(fi_lecture_officiel);
-        chemin_log = dossier + nom;
-        buffer_log = std::make_unique<rapport_serie>();
-        if (!buffer_log->ouvre(dossier, nom, donnees)) {
-            echec_rapport = buffer_log->echec();
-            buffer_log.reset();
-        }
+        reglages.dossier_rapport = place == 1 ? QFileInfo(fi_lecture_officiel).absolutePath() + u'/'
+                                              : chemin_dossier_ecriture;
+        reglages.nom_rapport = nom_rapport(fi_lecture_officiel);
+        chemin_log = reglages.dossier_rapport + reglages.nom_rapport;
     }
+    // Held open for the whole run, on the run's disk thread, so that its
+    // files go nowhere else.
+    ecriture = std::make_unique<ecriture_serie>();
+    ecriture->demarre(reglages);
     nbLignesOK = 0;
     nbLignesNonOK = 0;
     initialise_jauge(total);
     return true;
 }
 
+ecriture_serie::ouverture csp_creer_plusieurs::ouverture() {
+    if (!ecriture || ouverture_ != ecriture_serie::ouverture::en_cours)
+        return ouverture_;
+    ouverture_ = ecriture->etat_ouverture();
+    if (ouverture_ == ecriture_serie::ouverture::echouee)
+        message_creer_plusieurs(messages::dossier_resultats_inutilisable);
+    else if (ouverture_ == ecriture_serie::ouverture::faite)
+        echec_rapport = ecriture->echec_rapport_ouverture();
+    return ouverture_;
+}
+
 void csp_creer_plusieurs::serie_interrompue(std::int32_t ligne, const QString& raison) {
     interruption.emplace(ligne, raison);
     ecrit_rapport(
         lignes_rapport::erreur(ligne, QStringLiteral("création interrompue\u00A0: ") + raison));
-    if (!dossier_resultats.ouvert())
+    if (!ecriture)
         // Records read for the preview: nothing was made, and no finish
         // step will tell it.
         message_creer_plusieurs(
@@ -166,23 +149,30 @@ void csp_creer_plusieurs::serie_interrompue(std::int32_t ligne, const QString& r
 }
 
 void csp_creer_plusieurs::termine_thread() {
-    // A quit, or a run stopped by a failure, ends here at once: what the
-    // finish step has not seen end yet is waited for.
-    while (!avance_fin())
-        attend_disque(50);
-    // A run that went through its whole file clears what killed runs left
-    // among the results.
-    if (!fi_lecture_reel.isEmpty() && !interruption && dossier_resultats.ouvert())
-        dossier_resultats.nettoie_temporaires();
+    // A quit, or a cancel whose disk did not end in time: what the disk's
+    // thread has not done yet goes on, on it, and nothing is told.
     bool rapport = false;
-    if (buffer_log) {
-        rapport = buffer_log->garde();
-        if (!rapport)
-            echec_rapport = buffer_log->echec();
-        avertissement_rapport = buffer_log->avertissement();
-        buffer_log.reset();
+    QString echec_dossier, avertissement_rapport;
+    // What the opening said, when no step saw it end.
+    if (!fi_lecture_reel.isEmpty() && ouverture() == ecriture_serie::ouverture::echouee) {
+        ecriture.reset();
+        fi_lecture_reel.clear();
+        return;
     }
-    dossier_resultats.ferme();
+    if (ecriture && ecriture->finie()) {
+        const ecriture_serie::bilan bilan = ecriture->resultat();
+        nbLignesOK += bilan.faits;
+        nbLignesNonOK += bilan.rates;
+        echec_dossier = bilan.echec_dossier;
+        rapport = bilan.rapport_garde;
+        if (!chemin_log.isEmpty() && !rapport && echec_rapport.isEmpty())
+            echec_rapport = bilan.echec_rapport;
+        avertissement_rapport = bilan.avertissement_rapport;
+        // A disk that failed stopped the run: told once, as a stop.
+        if (const auto panne = ecriture->panne(); panne && !interruption)
+            interruption = panne;
+    }
+    ecriture.reset();
     if (fi_lecture_reel.isEmpty())
         return; // cancelled: no summary
     fi_lecture_reel.clear();
@@ -243,186 +233,41 @@ void csp_creer_plusieurs::termine_thread() {
 }
 
 void csp_creer_plusieurs::ecrit_rapport(const QString& ligne) {
-    if (buffer_log)
-        lignes_en_attente.append(ligne);
-}
-
-void csp_creer_plusieurs::envoie_lot() {
-    if (fichiers_ecrits.isEmpty() && lignes_en_attente.isEmpty())
-        return;
-    lot_ecrit lot{dossier_resultats.envoie(), std::move(fichiers_ecrits),
-                  std::move(lignes_en_attente)};
-    fichiers_ecrits.clear();
-    lignes_en_attente.clear();
-    // Lines that wait for nothing go at once.
-    if (lot.numero == 0 && lots.empty()) {
-        if (buffer_log)
-            buffer_log->ecrit(lot.lignes);
-        return;
-    }
-    lots.push_back(std::move(lot));
-}
-
-csp_creer_plusieurs::lot_ecrit& csp_creer_plusieurs::lot_numero(quint64 numero) {
-    for (lot_ecrit& lot : lots)
-        if (lot.numero == numero)
-            return lot;
-    throw std::logic_error("lot inconnu");
-}
-
-void csp_creer_plusieurs::ecrit_lots_sans_fichier() {
-    while (!lots.empty() && lots.front().numero == 0) {
-        if (buffer_log)
-            buffer_log->ecrit(lots.front().lignes);
-        lots.pop_front();
-    }
-}
-
-void csp_creer_plusieurs::avance_lots(const QDeadlineTimer& limite) {
-    const auto non_cree = [this](const fichier_ecrit& f, int erreur) {
-        return lignes_rapport::non_cree(
-            f.numero, f.nom,
-            erreur == ECANCELED
-                ? QStringLiteral("la création a été arrêtée avant que le fichier soit écrit sur "
-                                 "le disque.")
-                : valdorin::message_ecriture(dossier_resultats.chemin() + f.nom, erreur));
-    };
-    dossier_resultats.avance(
-        {[this](quint64 numero, qsizetype i) {
-             const fichier_ecrit& f = lot_numero(numero).fichiers[i];
-             ligne_en_cours = f.numero;
-             colonne_nom_en_cours = f.colonne;
-             refus_garde.clear();
-         },
-         [&](quint64 numero, qsizetype i, int erreur) {
-             lot_ecrit& lot = lot_numero(numero);
-             fichier_ecrit& f = lot.fichiers[i];
-             f.fait = erreur == 0;
-             if (f.fait) {
-                 ++nbLignesOK;
-                 noms_faits.insert(f.nom, f.numero);
-                 noms_a_identifier.append(f.nom);
-             } else {
-                 ++nbLignesNonOK;
-             }
-             lot.lignes[f.rang_ligne] = f.fait ? lignes_rapport::fait(f.numero, f.nom)
-                                        : refus_garde.isEmpty() ? non_cree(f, erreur)
-                                                                : refus_garde;
-         },
-         [this](quint64 numero, int erreur_dossier) {
-             ecrit_lots_sans_fichier();
-             lot_ecrit& lot = lot_numero(numero);
-             // Made all the same: the files are in place.
-             if (erreur_dossier != 0) {
-                 const QString raison = bibliotheque_v1::raison_systeme(erreur_dossier);
-                 for (const fichier_ecrit& f : std::as_const(lot.fichiers))
-                     if (f.fait)
-                         lot.lignes[f.rang_ligne] =
-                             lignes_rapport::fait_dossier_non_ecrit(f.numero, f.nom, raison);
-                 if (echec_dossier.isEmpty())
-                     echec_dossier = raison;
-             }
-             if (buffer_log)
-                 buffer_log->ecrit(lot.lignes);
-             lots.pop_front();
-         }},
-        limite);
-    ecrit_lots_sans_fichier();
-}
-
-bool csp_creer_plusieurs::lots_en_cours() const {
-    return !lots.empty() || !fichiers_ecrits.isEmpty() || !lignes_en_attente.isEmpty() ||
-           dossier_resultats.lots_en_cours();
+    if (ecriture)
+        ecriture->ligne(ligne);
 }
 
 bool csp_creer_plusieurs::place_pour_un_fichier() const {
-    return dossier_resultats.en_attente() < fichiers_en_attente_max;
+    return !ecriture || ecriture->place();
 }
 
-bool csp_creer_plusieurs::avance_fin(const QDeadlineTimer& limite) {
-    if (fi_lecture_reel.isEmpty())
-        dossier_resultats.abandonne();
-    envoie_lot();
-    avance_lots(limite);
-    if (lots_en_cours())
-        return false;
-    return !buffer_log ||
-           buffer_log->avance_fin([this](bibliotheque_v1::identite_fichier dossier,
-                                         const QString& nom, const struct stat& etat) {
-               return dossier == dossier_resultats.identite() ? ligne_ayant_fait(nom, etat) : 0;
-           });
-}
-
-void csp_creer_plusieurs::attend_disque(int ms) {
-    if (dossier_resultats.lots_en_cours())
-        dossier_resultats.attend(ms);
-    else if (buffer_log)
-        buffer_log->attend(ms);
-}
-
-std::int32_t csp_creer_plusieurs::ligne_ayant_fait(const QString& nom, const struct stat& etat) {
-    if (const auto fait = noms_faits.constFind(nom); fait != noms_faits.cend())
-        return *fait;
-    // Another spelling of a name made (a file system that ignores case):
-    // the files made so far are looked at once each.
-    for (const QString& fait : std::as_const(noms_a_identifier)) {
-        struct stat etat_fait = {};
-        if (dossier_resultats.examine(fait, etat_fait) == 0)
-            fichiers_faits.insert(bibliotheque_v1::identite_de(etat_fait), noms_faits.value(fait));
-        graphies_faites[bibliotheque_v1::dossier_ouvert::graphie_commune(fait)].append(fait);
+bool csp_creer_plusieurs::avance_fin() {
+    if (!ecriture)
+        return true;
+    // A cancel (or a quit): no sync is waited for, and the run ends within a
+    // second whatever the disk.
+    if (fi_lecture_reel.isEmpty()) {
+        if (!arret_.isValid()) {
+            ecriture->abandonne();
+            arret_.start();
+        }
+        return ecriture->finie() || arret_.hasExpired(delai_arret_ms);
     }
-    noms_a_identifier.clear();
-    if (const std::int32_t ligne = fichiers_faits.value(bibliotheque_v1::identite_de(etat), 0))
-        return ligne;
-    // Some drivers give each spelling of one file its own inode number: the
-    // folder says whether it takes the name for one made.
-    const auto semblables =
-        graphies_faites.constFind(bibliotheque_v1::dossier_ouvert::graphie_commune(nom));
-    if (semblables != graphies_faites.cend())
-        for (const QString& fait : *semblables)
-            if (dossier_resultats.meme_nom(nom, fait))
-                return noms_faits.value(fait);
-    return 0;
+    if (!fin_annoncee_) {
+        // A run that went through its whole file clears, at its end, what
+        // killed runs left among the results.
+        ecriture->termine(!interruption);
+        fin_annoncee_ = true;
+    }
+    return ecriture->finie();
 }
 
-QString csp_creer_plusieurs::refus_destination(const QString& nom, const struct stat& etat) {
-    const std::int32_t ligne = ligne_en_cours;
-    const int colonne = colonne_nom_en_cours;
-    // Two records of one run that name one file: the first record's file stays.
-    if (const std::int32_t fait = ligne_ayant_fait(nom, etat))
-        return lignes_rapport::erreur_colonne(
-            ligne, colonne, QStringLiteral("nom de fichier déjà utilisé ligne %1").arg(fait));
-    // The data file being read (a record named like it, with the results
-    // beside it, in any spelling the folder takes for its name): its records
-    // would be lost.
-    if (donnees.est(dossier_resultats, nom, etat))
-        return lignes_rapport::non_cree(
-            ligne, nom, QStringLiteral("il aurait remplacé le fichier de données."));
-    if (buffer_log && buffer_log->est_partiel(dossier_resultats, nom, etat))
-        return lignes_rapport::non_cree(
-            ligne, nom, QStringLiteral("il aurait remplacé le fichier de rapport."));
-    // A file the user may not write, as the single page refuses it.
-    if (!dossier_resultats.ecriture_permise(nom, etat))
-        return lignes_rapport::erreur_colonne(
-            ligne, colonne,
-            QStringLiteral("le fichier existant %1 est protégé en écriture\u00A0: il n'est pas "
-                           "remplacé")
-                .arg(nom));
-    // Nor any file that is no barcode file: a data file's settings may name
-    // any folder and extension.
-    const std::optional<QByteArray> debut =
-        S_ISREG(etat.st_mode) ? dossier_resultats.debut(nom, 5) : std::optional<QByteArray>();
-    if (!debut || !debut_code_barres(*debut))
-        return lignes_rapport::erreur_colonne(
-            ligne, colonne,
-            QStringLiteral("le fichier existant %1 n'est pas un fichier eps ou pdf\u00A0: il "
-                           "n'est pas remplacé")
-                .arg(nom));
-    return QString();
+bool csp_creer_plusieurs::attend_disque(int ms) {
+    return !ecriture || ecriture->attend(ms);
 }
 
-bool csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice,
-                                                    defaut_lecture defaut, bool dernier_essai) {
+void csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice,
+                                                    defaut_lecture defaut) {
     const std::int32_t numero = indice + 1;
     QString refus;
     if (defaut.genre == defaut_lecture::guillemet_non_ferme)
@@ -461,49 +306,31 @@ bool csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::i
     }
     const bool previsu = valdorin::previsu_presence;
     const QString nom = tableau[valdorin::entree_nom_fichier];
-    // The result folder must still be the one the run began with. Looked at
-    // again every few milliseconds rather than for every record: a file made
-    // meanwhile still goes into the folder held open, never elsewhere.
-    if (refus.isEmpty() &&
-        (!verification_dossier.isValid() || verification_dossier.hasExpired(5))) {
-        dossier_en_place = dossier_resultats.en_place();
-        verification_dossier.start();
+    // The disk has failed: the records left are told so, without a wait each.
+    if (refus.isEmpty() && ecriture) {
+        if (const auto panne = ecriture->panne())
+            refus = lignes_rapport::non_cree(numero, nom, panne->second);
     }
-    if (refus.isEmpty() && !dossier_en_place)
-        refus = lignes_rapport::non_cree(
-            numero, nom,
-            QStringLiteral("le répertoire des résultats «\u00A0%1\u00A0» a été déplacé, supprimé "
-                           "ou remplacé pendant la création.")
-                .arg(chemin_dossier_ecriture));
     if (!refus.isEmpty()) {
         ++nbLignesNonOK;
         ecrit_rapport(refus);
-        return true;
+        return;
     }
     // A file the engine cannot make is one refused record, and the run goes
-    // on. The engine's inputs are set here, with the call: the file is
-    // written inside the result folder held open, under a temporary name; it
-    // takes its name with its lot, never through a symbolic link, a file
-    // already there replaced only when refus_destination allows it, and its
-    // line says "OK" only then.
+    // on. The engine's inputs are set here, with the call: the file's bytes
+    // go to the run's disk thread, which writes them into the result folder
+    // held open, under a temporary name, and gives the file its name, never
+    // through a symbolic link, a file already there replaced only when the
+    // run may replace it; its line says "OK" only then.
     try {
         const auto retour = qScopeGuard([] { valdorin::dossier_ecriture = nullptr; });
         valdorin::fi_ecriture = nom;
         valdorin::previsu_presence = previsu;
-        valdorin::dossier_ecriture = &dossier_resultats;
+        ecriture->enregistrement(numero, v1 ? 4 : 12);
+        valdorin::dossier_ecriture = ecriture.get();
         valdorin::cree_fichier(tableau);
     } catch (const valdorin::erreur_creation& echec) {
-        const int erreur = echec.erreur();
-        if (!dernier_essai &&
-            (erreur == ENOSPC || erreur == EDQUOT || erreur == EMFILE || erreur == ENFILE))
-            return false;
         ++nbLignesNonOK;
         ecrit_rapport(lignes_rapport::non_cree(numero, nom, echec.message()));
-        return true;
     }
-    fichiers_ecrits.append({numero, v1 ? 4 : 12, nom, lignes_en_attente.size(), false});
-    lignes_en_attente.append(QString());
-    if (fichiers_ecrits.size() >= fichiers_ecrits_max)
-        envoie_lot();
-    return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -142,8 +143,6 @@ bool rapport_serie::ouvre(const QString& chemin_dossier_rapport, const QString& 
     echec_.clear();
     avertissement_.clear();
     garde_ = false;
-    fin_ = etape_fin::ecriture;
-    sync_.reset();
     const QString protege = QStringLiteral(
         "Le fichier de rapport n'a pas pu être enregistré dans un répertoire protégé !");
     int probleme = dossier.ouvre(chemin_dossier);
@@ -217,71 +216,40 @@ void rapport_serie::abandonne(const QString& echec) {
     echec_ = echec;
 }
 
-void rapport_serie::attend(int ms) const {
-    if (sync_)
-        sync_->attend(ms);
-}
-
-bool rapport_serie::avance_fin(const fait_par_fonction& fait_par) {
-    switch (fin_) {
-    case etape_fin::ecriture:
-        if (fd < 0)
-            return true;
-        ::fremovexattr(fd, rapport_serie::marque_partiel);
-        // On the disk before it takes the report's name, synced off this
-        // thread. The file stays open until the report's folder is synced:
-        // its file system is synced through it where the folder may not be
-        // read.
-        if (erreur == 0) {
-            const int copie = ::dup(fd);
-            if (copie < 0)
-                erreur = errno;
-            else
-                sync_ = bibliotheque_v1::synchronisation::lance(
-                    {copie}, bibliotheque_v1::synchronisation::genre::octets, dossier.en_memoire());
-        }
-        if (erreur != 0)
-            return finit_sans_rapport(echec_systeme(erreur));
-        fin_ = etape_fin::octets;
-        return false;
-    case etape_fin::octets:
-        if (!sync_->finie())
-            return false;
-        if (const int probleme = sync_->erreur(0))
-            return finit_sans_rapport(echec_systeme(probleme));
-        if (const QString refuse = nomme(fait_par); !refuse.isEmpty())
-            return finit_sans_rapport(refuse);
-        sync_ = dossier.lance_synchronisation_dossier(fd);
-        fin_ = etape_fin::dossier;
-        return false;
-    case etape_fin::dossier:
-        if (!sync_->finie())
-            return false;
-        // In place, whatever that sync says.
-        garde_ = true;
-        if (const int probleme = sync_->erreur(0))
-            avertissement_ =
-                QStringLiteral("Le fichier de rapport «\u00A0%1\u00A0» a été enregistré, mais son "
-                               "répertoire n'a pas pu être écrit sur le disque\u00A0: ")
-                    .arg(chemin()) +
-                bibliotheque_v1::raison_systeme(probleme);
-        else
-            nettoie_partiels();
-        ferme_fichier();
-        dossier.ferme();
-        fin_ = etape_fin::finie;
-        return true;
-    case etape_fin::finie:
-        return true;
+void rapport_serie::termine(const fait_par_fonction& fait_par) {
+    if (fd < 0)
+        return;
+    ::fremovexattr(fd, rapport_serie::marque_partiel);
+    // On the disk, and closed, its close checked, before it takes the
+    // report's name.
+    int probleme = erreur;
+    if (probleme == 0) {
+        if (bibliotheque_v1::essai_synchronisation)
+            bibliotheque_v1::essai_synchronisation(fd);
+        probleme = ::fdatasync(fd) == 0 ? 0 : errno;
     }
-    return true;
-}
-
-bool rapport_serie::finit_sans_rapport(const QString& echec) {
-    ferme_fichier();
-    abandonne(echec);
-    fin_ = etape_fin::finie;
-    return true;
+    const int fermeture = bibliotheque_v1::ferme_ecrit(std::exchange(fd, -1));
+    if (probleme == 0)
+        probleme = fermeture;
+    QString refuse = probleme != 0 ? echec_systeme(probleme) : nomme(fait_par);
+    if (!refuse.isEmpty()) {
+        abandonne(refuse);
+        return;
+    }
+    // In place, whatever the syncs after it say.
+    garde_ = true;
+    int dossier_ecrit = dossier.confirme_nom(nom);
+    if (dossier_ecrit == 0)
+        dossier_ecrit = dossier.synchronise(nom);
+    if (dossier_ecrit != 0)
+        avertissement_ =
+            QStringLiteral("Le fichier de rapport «\u00A0%1\u00A0» a été enregistré, mais son "
+                           "répertoire n'a pas pu être écrit sur le disque\u00A0: ")
+                .arg(chemin()) +
+            bibliotheque_v1::raison_systeme(dossier_ecrit);
+    else
+        nettoie_partiels();
+    dossier.ferme();
 }
 
 void rapport_serie::ferme_fichier() {

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 
 // The report of a batch run: every form of its lines, and the file they go to.
 //
@@ -69,17 +68,15 @@ public:
     // folder `dossier` in this run; 0 for none.
     using fait_par_fonction = std::function<std::int32_t(
         bibliotheque_v1::identite_fichier dossier, const QString& nom, const struct stat& etat)>;
-    // Ends the report, a step at each call, never waiting for the disk: its
-    // bytes are synced off this thread, then it takes its name, unless that
-    // would replace the data file or a file that the run made (`fait_par`),
-    // or pass through a symbolic link, then its folder is synced off this
-    // thread. True once it has ended; garde() then tells whether the report
-    // is kept. Otherwise the partial file is removed, the earlier report
-    // stays, and echec() gives the sentence of the summary.
-    bool avance_fin(const fait_par_fonction& fait_par);
+    // Ends the report: its bytes are synced and it is closed, then it takes
+    // its name, unless that would replace the data file or a file that the
+    // run made (`fait_par`), or pass through a symbolic link, then its folder
+    // is synced. garde() then tells whether the report is kept. Otherwise
+    // the partial file is removed, the earlier report stays, and echec()
+    // gives the sentence of the summary. Every call may wait for the disk:
+    // a run makes them on its disk's thread.
+    void termine(const fait_par_fonction& fait_par);
     bool garde() const { return garde_; }
-    // Waits at most `ms` milliseconds for the sync avance_fin waits for.
-    void attend(int ms) const;
     // A report kept whose folder could not be synced: the summary's
     // sentence; "" otherwise.
     const QString& avertissement() const { return avertissement_; }
@@ -101,8 +98,6 @@ private:
     void nettoie_partiels() const;
     // Removes the partial file; `echec` is the summary's sentence.
     void abandonne(const QString& echec);
-    // The report ends without being kept, for `echec`: true.
-    bool finit_sans_rapport(const QString& echec);
     void ferme_fichier();
     // Gives the partial file the report's name: "" or the summary's
     // sentence of a refusal.
@@ -124,7 +119,4 @@ private:
     QString echec_;
     QString avertissement_;
     bool garde_ = false;
-    // Where avance_fin stands, and the sync it waits for.
-    enum class etape_fin { ecriture, octets, dossier, finie } fin_ = etape_fin::ecriture;
-    std::shared_ptr<bibliotheque_v1::synchronisation> sync_;
 };

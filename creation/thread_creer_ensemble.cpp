@@ -4,6 +4,7 @@
 #include "csp_creer_plusieurs.h"
 #include "droits_fichiers.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
@@ -54,10 +55,27 @@ void thread_creer_ensemble::arrete() {
     if (!en_cours())
         return;
     page.fi_lecture_reel.clear();
-    if (demarre_)
-        acheve();
-    else
+    if (!demarre_) {
         fin();
+        return;
+    }
+    // The files whose sync has ended take their names and the report is
+    // ended, as far as the disk allows: past a moment the windows go, and
+    // past a few seconds the quit goes on, what the run's disk thread has
+    // not done yet left to it.
+    page.avance_fin();
+    QElapsedTimer attente;
+    attente.start();
+    bool cache = false;
+    while (!page.attend_disque(50) && attente.elapsed() < quitte_ms) {
+        if (!cache && attente.elapsed() >= montre_ms) {
+            cache = true;
+            for (QWidget* fenetre : QApplication::topLevelWidgets())
+                fenetre->hide();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+    }
+    acheve();
 }
 
 thread_creer_ensemble::~thread_creer_ensemble() = default;
@@ -70,20 +88,19 @@ void thread_creer_ensemble::Run() {
     compteur = 0;
     demarre_ = false;
     derniere_lue_ = false;
-    reprise_.reset();
     minuterie.setInterval(0);
     lecteur = std::make_unique<TableInputStream>();
     const bool previsualisation = page.previsualisation();
     page.serie_commencee(previsualisation);
     try {
         if (!previsualisation) {
-            phase_ = phase::directe;
             // The reader tells its progress in percent.
             if (!page.initialise_thread(100)) {
                 fin();
                 return;
             }
             demarre_ = true;
+            phase_ = phase::directe;
             ouvre_lecteur();
         } else {
             phase_ = phase::lecture;
@@ -106,15 +123,21 @@ void thread_creer_ensemble::pas() {
     QElapsedTimer chrono;
     chrono.start();
     try {
+        // The run's disk thread opens the result folder while the first
+        // records are converted: a folder that cannot be used ends the run,
+        // the user told why.
+        if (demarre_ && page.ouverture() == ecriture_serie::ouverture::echouee) {
+            demarre_ = false;
+            fin();
+            return;
+        }
         if (phase_ == phase::fin) {
             // The disk's part of the finish step, seen through without
             // waiting for it.
-            if (page.avance_fin(QDeadlineTimer(tranche_ms))) {
-                note_duree(chrono.nsecsElapsed());
+            const bool fini = page.avance_fin();
+            note_duree(chrono.nsecsElapsed());
+            if (fini)
                 acheve();
-            } else {
-                note_duree(chrono.nsecsElapsed());
-            }
             return;
         }
         if (phase_ == phase::directe || phase_ == phase::liste) {
@@ -144,46 +167,23 @@ void thread_creer_ensemble::pas() {
 }
 
 void thread_creer_ensemble::cree(const QElapsedTimer& chrono) {
-    // The files of the lots whose bytes have reached the disk take their
-    // names, within the step's time; the syncs go on meanwhile.
-    page.avance_lots(QDeadlineTimer(std::max<qint64>(0, tranche_ms - chrono.elapsed())));
     bool attente = false;
-    // A cancel is seen after a record, as at the end of the file, or while
-    // the step would wait.
+    // A cancel is seen after a record, as at the end of the file.
     const auto annule = [this] { return page.fi_lecture_reel.isEmpty(); };
-    for (;;) {
-        if (reprise_) {
-            if (annule())
-                break;
-            // A record whose file found no room: tried again, once, when
-            // the files written before it have their names.
-            if (page.lots_en_cours()) {
-                page.envoie_lot();
-                attente = true;
-                break;
-            }
-            const enregistrement r = *std::exchange(reprise_, std::nullopt);
-            page.cree_fichier_depuis_ligne(r.ligne, r.indice, r.defaut, true);
-        } else if (derniere_lue_) {
-            break;
-        } else if (!page.place_pour_un_fichier()) {
-            if (annule())
-                break;
-            page.envoie_lot();
+    while (!derniere_lue_) {
+        // The run's disk thread holds the files not yet written in memory:
+        // while it has as many as it takes, the step waits for it.
+        if (!page.place_pour_un_fichier()) {
             attente = true;
             break;
-        } else {
-            convertit_suivant();
         }
+        convertit_suivant();
         if (annule() || chrono.elapsed() >= tranche_ms)
             break;
     }
-    if (annule())
-        reprise_.reset();
-    page.envoie_lot();
     montre_progression();
     note_duree(chrono.nsecsElapsed());
-    if (annule() || (derniere_lue_ && !reprise_)) {
+    if (annule() || derniere_lue_) {
         phase_ = phase::fin;
         attente = true;
     }
@@ -202,8 +202,7 @@ void thread_creer_ensemble::convertit_suivant() {
         ligne = lignes.at(compteur);
         defaut = defauts.value(compteur);
     }
-    if (!page.cree_fichier_depuis_ligne(ligne, compteur, defaut))
-        reprise_ = enregistrement{ligne, compteur, defaut};
+    page.cree_fichier_depuis_ligne(ligne, compteur, defaut);
     ++compteur;
     derniere_lue_ = phase_ == phase::directe ? lecteur->Eof() : compteur >= lignes.size();
 }
@@ -263,7 +262,6 @@ void thread_creer_ensemble::abandonne(const QString& raison) {
     } catch (...) {
         bibliotheque_v1::erreur_fichier(QStringLiteral("thread_creer_serie"));
     }
-    reprise_.reset();
     // The files written so far are still named as their syncs end, the
     // window answering meanwhile; a failure of that finish itself ends the
     // run here and now.
@@ -287,7 +285,6 @@ void thread_creer_ensemble::abandonne(const QString& raison) {
 void thread_creer_ensemble::fin() {
     minuterie.stop();
     phase_ = phase::repos;
-    reprise_.reset();
     lecteur.reset();
     lignes = QStringList();
     defauts.clear();

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 class TableInputStream;
 
@@ -34,11 +33,17 @@ public:
     // open. Whatever happens, the run ends with the page back at rest.
     void Run();
     bool en_cours() const { return phase_ != phase::repos; }
-    // Ends a run at once as the cancel button does, its report written: the
-    // application is quitting.
+    // Ends a run as the cancel button does, its report written as far as
+    // the disk allows within a few seconds: the application is quitting.
+    // Past a moment, its windows go first, so that the user never waits
+    // for a disk that takes its time.
     void arrete();
 
     static constexpr int tranche_ms = 10;
+    // At a quit, how long the run's disk may take before the windows go,
+    // and before the quit goes on without it.
+    static constexpr qint64 montre_ms = 300;
+    static constexpr qint64 quitte_ms = 3500;
     // The longest step of the runs so far, in milliseconds, the time spent in
     // the preview window and the summary left out.
     double pas_le_plus_long_ms = 0;
@@ -54,10 +59,9 @@ private:
     enum class phase { repos, lecture, directe, liste, fin };
 
     void pas();
-    // One step of conversion, as long as the disk lets files wait for
-    // their names.
+    // One step of conversion, as long as the run's disk thread takes files.
     void cree(const QElapsedTimer& chrono);
-    // Converts the next record, or sets it aside for reprise_.
+    // Converts the next record.
     void convertit_suivant();
     void ouvre_lecteur();
     void montre_progression();
@@ -83,14 +87,6 @@ private:
     std::int32_t compteur = 0;
     // The last record has been read.
     bool derniere_lue_ = false;
-    // A record whose file found no room on the disk or no descriptor, to
-    // be tried again once the files written before it have their names.
-    struct enregistrement {
-        QString ligne;
-        std::int32_t indice;
-        csp_creer_plusieurs::defaut_lecture defaut;
-    };
-    std::optional<enregistrement> reprise_;
     // The start step succeeded: a finish step is owed.
     bool demarre_ = false;
 };

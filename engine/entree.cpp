@@ -279,7 +279,7 @@ QDateTime maintenant() {
 // Writes the file through the shared atomic write, so that a failure never
 // leaves a partial file nor harms an earlier one.
 void enregistre(const QByteArray& octets) {
-    const int erreur = dossier_ecriture ? dossier_ecriture->enregistre(fi_ecriture, octets)
+    const int erreur = dossier_ecriture ? dossier_ecriture->depose(fi_ecriture, octets)
                                         : bibliotheque_v1::enregistre_fichier(fi_ecriture, octets);
     const QString chemin =
         dossier_ecriture ? dossier_ecriture->chemin() + fi_ecriture : fi_ecriture;

@@ -79,13 +79,13 @@ QString message_ecriture(const QString& chemin, int erreur);
 // PDF files).
 inline QString fi_ecriture;
 inline bool previsu_presence = false;
-// The folder a batch run holds open: when set, fi_ecriture is a name inside
-// it, and a symbolic link there is refused rather than followed (a name that
-// comes from a data file must not lead out of the result folder). The file
-// is then only written under a temporary name: it takes its name when the
-// caller calls the folder's nomme_ecrits. Set by the caller with the two
-// above; none for a path chosen in a dialog.
-inline bibliotheque_v1::dossier_ouvert* dossier_ecriture = nullptr;
+// Where a batch run's files go: when set, fi_ecriture is a name of its
+// folder, and the bytes are handed to it, which writes them and gives the
+// file its name later, off this thread (a symbolic link there is refused
+// rather than followed: a name that comes from a data file must not lead
+// out of the result folder). Set by the caller with the two above; none
+// for a path chosen in a dialog, written here and now.
+inline bibliotheque_v1::depot_fichiers* dossier_ecriture = nullptr;
 // Set by cree_fichier when the file is made but its folder could not be
 // written to the disk: what the user is to be told; empty otherwise.
 inline QString avertissement_ecriture;

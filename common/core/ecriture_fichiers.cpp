@@ -10,12 +10,14 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
 #include <tuple>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,11 +73,83 @@ QString raison_systeme(int erreur) {
                               "de liens.");
     case EEXIST:
         return QStringLiteral("un fichier de ce nom est apparu pendant l'écriture.");
+    case EIO:
+        return QStringLiteral("le disque a signalé une erreur de lecture ou d'écriture.");
+    case ENODEV:
+    case ENXIO:
+        return QStringLiteral("le disque n'est plus là\u00A0: il a peut-être été retiré.");
+    case ENOMEDIUM:
+        return QStringLiteral("le lecteur ne contient aucun disque.");
+    case ETIMEDOUT:
+        return QStringLiteral("le disque ou le partage réseau ne répond pas.");
+    case ENOTCONN:
+        return QStringLiteral("le disque ou le partage réseau n'est plus connecté.");
+    case ESTALE:
+        return QStringLiteral("le partage réseau ne reconnaît plus ce fichier ou son dossier.");
+    case EHOSTDOWN:
+        return QStringLiteral("le serveur du partage réseau est arrêté.");
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ENETDOWN:
+        return QStringLiteral("le serveur du partage réseau est injoignable.");
+    case ECONNREFUSED:
+        return QStringLiteral("le serveur du partage réseau refuse la connexion.");
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ESHUTDOWN:
+        return QStringLiteral("la connexion au partage réseau a été coupée.");
+    case EREMOTEIO:
+        return QStringLiteral("le serveur du partage réseau a signalé une erreur de lecture ou "
+                              "d'écriture.");
+    case EMFILE:
+        return QStringLiteral("le programme a trop de fichiers ouverts à la fois.");
+    case ENFILE:
+        return QStringLiteral("le système a trop de fichiers ouverts à la fois.");
+    case ENOMEM:
+        return QStringLiteral("la mémoire disponible ne suffit pas.");
+    case EBUSY:
+        return QStringLiteral("le fichier ou le disque est occupé.");
+    case ETXTBSY:
+        return QStringLiteral("le fichier est utilisé par un programme en cours d'exécution.");
+    case EAGAIN:
+        return QStringLiteral("le disque ou le partage réseau est momentanément indisponible.");
     default:
         return QStringLiteral("erreur système %1 (%2).")
             .arg(erreur)
             .arg(QString::fromLocal8Bit(std::strerror(erreur)));
     }
+}
+
+bool disque_perdu(int erreur) {
+    switch (erreur) {
+    case ENODEV:
+    case ENXIO:
+    case ENOMEDIUM:
+    case ETIMEDOUT:
+    case ENOTCONN:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ECONNREFUSED:
+    case ECONNRESET:
+    case ECONNABORTED:
+    case ESHUTDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool disque_peut_etre_perdu(int erreur) {
+    return disque_perdu(erreur) || erreur == EIO || erreur == EREMOTEIO || erreur == ESTALE;
+}
+
+int ferme_ecrit(int fd) {
+    // On Linux the descriptor is released whatever close answers, EINTR
+    // included: it is never closed twice. A close interrupted may not have
+    // sent the last bytes: the file is not taken for written.
+    return ::close(fd) == 0 ? 0 : errno;
 }
 
 void ignore_depassement_taille_fichier() {
@@ -128,7 +202,8 @@ const QByteArray& machine() {
 QByteArray nom_temporaire() {
     static const QByteArray debut = debut_temporaire + machine() + '-' +
                                     QByteArray::number(static_cast<qint64>(::getpid())) + '-';
-    static quint64 compteur = 0;
+    // A run's thread and the window's may both make one.
+    static std::atomic<quint64> compteur{0};
     return debut + QByteArray::number(++compteur) + fin_temporaire;
 }
 
@@ -170,33 +245,74 @@ int synchronise_octets(int fd) {
     return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
+// Opens the file `nom` of `dossier` (a descriptor or AT_FDCWD), not through
+// a link, for a sync: for reading, else, where it may not be read, for
+// writing. The descriptor, or minus the error number.
+int ouvre_pour_synchroniser(int dossier, const QByteArray& nom) {
+    for (const int acces : {O_RDONLY, O_WRONLY}) {
+        const int fd =
+            ::openat(dossier, nom.constData(), acces | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0)
+            return fd;
+        if (errno != EACCES && errno != EPERM)
+            break;
+    }
+    return -errno;
+}
+
+// On FAT, syncs the file `nom` of `dossier` that has just been renamed: its
+// size and first cluster live in its folder's entry, which the rename made
+// anew with neither, and the folder's own sync does not write them.
+int confirme_sur_fat(int dossier, const QByteArray& nom) {
+    const int fd = ouvre_pour_synchroniser(dossier, nom);
+    if (fd < 0)
+        return -fd;
+    if (essai_synchronisation)
+        essai_synchronisation(fd);
+    const int erreur = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return erreur;
+}
+
 // Syncs the folder `chemin` of `dossier` (a descriptor or AT_FDCWD) so that
-// its names survive a power cut, off this thread but with `ici`; through
-// `fichier`, an open file of it (which stays the caller's), where the folder
-// cannot be opened (one that may be written and not read): syncfs then syncs
-// its whole file system.
-std::shared_ptr<synchronisation> synchronise_dossier(int dossier, const QByteArray& chemin,
-                                                     int fichier, bool ici) {
+// its names survive a power cut; where the folder cannot be opened (one that
+// may be written and not read), through its file `fichier`, whose whole file
+// system syncfs then syncs. 0 or the error number.
+int synchronise_dossier(int dossier, const QByteArray& chemin, const QByteArray& fichier) {
     const int lecture = ::openat(dossier, chemin.isEmpty() ? "." : chemin.constData(),
                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lecture >= 0)
-        return synchronisation::lance({lecture}, synchronisation::genre::dossier, ici);
-    const int copie = fichier >= 0 ? ::dup(fichier) : -1;
-    if (copie >= 0)
-        return synchronisation::lance({copie}, synchronisation::genre::systeme, ici);
-    // Neither the folder nor any file of it could be opened: nothing tells
-    // that its names are on the disk.
-    return synchronisation::echouee(fichier >= 0 ? errno : EBADF);
+    if (lecture >= 0) {
+        if (essai_synchronisation)
+            essai_synchronisation(lecture);
+        // A file system that cannot sync a folder has nothing to sync.
+        const int erreur = ::fsync(lecture) == 0 || errno == EINVAL ? 0 : errno;
+        ::close(lecture);
+        return erreur;
+    }
+    const int echec = errno;
+    if (fichier.isEmpty())
+        return echec;
+    const int fd = ouvre_pour_synchroniser(dossier, chemin + fichier);
+    // Neither the folder nor its file could be opened: nothing tells that
+    // its names are on the disk.
+    if (fd < 0)
+        return -fd;
+    if (essai_synchronisation)
+        essai_synchronisation(fd);
+    const int erreur = ::syncfs(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return erreur;
 }
 
 // Writes `octets` to a new temporary file of the folder `dossier` (a
 // descriptor, or AT_FDCWD with `prefixe`, the folder part of a path, ending
 // with "/"), created with `droits`, whose name `temporaire` receives and
-// which stays open in `fichier`. Every write is checked, and, with
-// `synchronise`, the bytes are synced. On failure the file is removed.
+// which stays open in `fichier`. Every write is checked. With `termine`,
+// the bytes are synced and the file is closed, its close checked. On
+// failure the file is removed.
 int ecrit_temporaire(int dossier, const QByteArray& prefixe, const QByteArray& octets,
                      QByteArray& temporaire, mode_t droits, descripteur_ouvert& fichier,
-                     bool synchronise) {
+                     bool termine) {
     fichier.ferme();
     int erreur = 0;
     for (int essai = 0; essai < 100; ++essai) {
@@ -210,8 +326,13 @@ int ecrit_temporaire(int dossier, const QByteArray& prefixe, const QByteArray& o
     if (fichier.fd < 0)
         return erreur;
     erreur = ecrit_tout(fichier.fd, octets);
-    if (erreur == 0 && synchronise)
+    if (erreur == 0 && termine)
         erreur = synchronise_octets(fichier.fd);
+    if (termine) {
+        const int fermeture = ferme_ecrit(std::exchange(fichier.fd, -1));
+        if (erreur == 0)
+            erreur = fermeture;
+    }
     if (erreur != 0) {
         fichier.ferme();
         ::unlinkat(dossier, temporaire.constData(), 0);
@@ -499,11 +620,13 @@ bool lit_temporaire(const QByteArray& nom, QByteArray& machine_nom, qint64& proc
 int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
     QByteArray destination = QFile::encodeName(chemin);
     // "No such file" although the folder of the file to write (through a
-    // link, of its target) exists: the file system refused the name.
-    const auto explique = [&destination](int erreur) {
+    // link, of its target) exists: the file system refused the name; so
+    // does "invalid argument" from the kernel's FAT and exFAT drivers when
+    // the file takes its name.
+    const auto explique = [&destination](int erreur, bool nommage = false) {
         struct stat parent = {};
-        return erreur == ENOENT && etat_dossier(AT_FDCWD, destination, parent) == 0 &&
-                       S_ISDIR(parent.st_mode)
+        return (erreur == ENOENT || (nommage && erreur == EINVAL)) &&
+                       etat_dossier(AT_FDCWD, destination, parent) == 0 && S_ISDIR(parent.st_mode)
                    ? erreur_nom_refuse
                    : erreur;
     };
@@ -535,11 +658,17 @@ int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
     }
     if (erreur != 0) {
         ::unlink(temporaire.constData());
-        return explique(erreur);
+        return explique(erreur, true);
     }
-    // The file is in place now, whatever the folder's sync says.
-    const int erreur_dossier =
-        synchronise_dossier(AT_FDCWD, dossier_de(destination), fichier.fd, true)->erreur(0);
+    // The file is in place now, whatever the syncs after it say.
+    const QByteArray dossier = dossier_de(destination);
+    struct statfs systeme = {};
+    int erreur_dossier = 0;
+    if (::statfs(dossier.isEmpty() ? "." : dossier.constData(), &systeme) == 0 &&
+        systeme.f_type == MSDOS_SUPER_MAGIC)
+        erreur_dossier = confirme_sur_fat(AT_FDCWD, destination);
+    if (erreur_dossier == 0)
+        erreur_dossier = synchronise_dossier(AT_FDCWD, dossier, destination.mid(dossier.size()));
     return erreur_dossier == 0 ? 0 : erreur_dossier_non_ecrit | erreur_dossier;
 }
 
@@ -596,8 +725,9 @@ int dossier_ouvert::ouvre(const QString& chemin) {
     fd_ = fd;
     identite_ = identite_de(etat);
     struct statfs systeme = {};
-    en_memoire_ = ::fstatfs(fd_, &systeme) == 0 &&
-                  (systeme.f_type == TMPFS_MAGIC || systeme.f_type == RAMFS_MAGIC);
+    const bool connu = ::fstatfs(fd_, &systeme) == 0;
+    en_memoire_ = connu && (systeme.f_type == TMPFS_MAGIC || systeme.f_type == RAMFS_MAGIC);
+    fat_ = connu && systeme.f_type == MSDOS_SUPER_MAGIC;
     comparaison_.reset();
     chemin_ = chemin.endsWith(u'/') ? chemin : chemin + u'/';
     chemin_systeme_ = QFile::encodeName(chemin_);
@@ -609,16 +739,23 @@ int dossier_ouvert::ouvre(const QString& chemin) {
 }
 
 void dossier_ouvert::ferme() {
-    oublie_ecrits();
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
 }
 
-bool dossier_ouvert::en_place() const {
+int dossier_ouvert::etat_chemin() const {
+    if (fd_ < 0)
+        return EBADF;
     struct stat etat = {};
-    return fd_ >= 0 && ::stat(chemin_systeme_.constData(), &etat) == 0 &&
-           identite_de(etat) == identite_;
+    if (::stat(chemin_systeme_.constData(), &etat) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? erreur_dossier_deplace : errno;
+    return identite_de(etat) == identite_ ? 0 : erreur_dossier_deplace;
+}
+
+int dossier_ouvert::repond() const {
+    struct stat etat = {};
+    return ::fstat(fd_, &etat) == 0 ? 0 : errno;
 }
 
 int dossier_ouvert::examine(const QString& nom, struct stat& etat) const {
@@ -705,20 +842,21 @@ bool dossier_ouvert::ecriture_permise(const QString& nom, const struct stat& eta
            ::faccessat(fd_, QFile::encodeName(nom).constData(), W_OK, AT_EACCESS) == 0;
 }
 
-std::optional<QByteArray> dossier_ouvert::debut(const QString& nom, qsizetype n) const {
+int dossier_ouvert::debut(const QString& nom, qsizetype n, QByteArray& octets) const {
     const int fd = ::openat(fd_, QFile::encodeName(nom).constData(),
                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
-    QByteArray octets(n, '\0');
+        return errno;
+    octets = QByteArray(n, '\0');
     qsizetype lus = 0;
     while (lus < n) {
         const ssize_t r = ::read(fd, octets.data() + lus, static_cast<size_t>(n - lus));
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0) {
+            const int erreur = errno;
             ::close(fd);
-            return std::nullopt;
+            return erreur;
         }
         if (r == 0)
             break;
@@ -726,152 +864,41 @@ std::optional<QByteArray> dossier_ouvert::debut(const QString& nom, qsizetype n)
     }
     ::close(fd);
     octets.truncate(lus);
-    return octets;
-}
-
-int dossier_ouvert::enregistre(const QString& nom, const QByteArray& octets) {
-    const QByteArray destination = QFile::encodeName(nom);
-    if (destination.isEmpty() || destination.contains('/'))
-        return EINVAL;
-    QByteArray temporaire;
-    descripteur_ouvert fichier;
-    if (const int erreur = ecrit_temporaire(
-            fd_, QByteArray(), octets, temporaire,
-            droits_creation(nom_pris(fd_, destination, AT_SYMLINK_NOFOLLOW)), fichier, false))
-        return explique(erreur);
-    // Its writeback is left to its sync, on the sync's thread: started
-    // here (sync_file_range), the block allocation and the submission would
-    // run on the window's thread, and wait there when the disk's queue is
-    // full.
-    ecrits_.push_back({temporaire, destination, nom, fichier.fd});
-    fichier.fd = -1;
-    ++en_attente_;
     return 0;
 }
 
-quint64 dossier_ouvert::envoie() {
-    if (ecrits_.empty())
-        return 0;
-    std::vector<int> descripteurs;
-    descripteurs.reserve(ecrits_.size());
-    for (ecrit& e : ecrits_) {
-        descripteurs.push_back(e.fd);
-        e.fd = -1; // the sync's now
-    }
-    lots_.push_back({++dernier_lot_, std::move(ecrits_),
-                     synchronisation::lance(std::move(descripteurs), synchronisation::genre::octets,
-                                            en_memoire_),
-                     0, false, nullptr});
-    if (abandon_)
-        lots_.back().octets->abandonne();
-    ecrits_.clear();
-    return dernier_lot_;
+int dossier_ouvert::ecrit_temporaire(const QByteArray& octets, bool remplacera,
+                                     QByteArray& temporaire, int& fd) const {
+    descripteur_ouvert fichier;
+    if (const int erreur = bibliotheque_v1::ecrit_temporaire(
+            fd_, QByteArray(), octets, temporaire, droits_creation(remplacera), fichier, false))
+        return explique(erreur);
+    fd = std::exchange(fichier.fd, -1);
+    return 0;
 }
 
-void dossier_ouvert::avance(const suivi_lots& suivi, const QDeadlineTimer& limite) {
-    // The names, lot after lot, each once the bytes of all its files are on
-    // the disk (after a stop, those of the files whose sync has ended).
-    // The syncs of the first lot named keep a file of the folder open for
-    // the folder's sync.
-    std::shared_ptr<synchronisation> premier_nomme;
-    bool un_nomme = false;
-    for (lot& l : lots_) {
-        if (l.nomme)
-            continue;
-        if (!abandon_ && !l.octets->finie())
-            break;
-        for (std::size_t& i = l.suivant; i < l.fichiers.size(); ++i) {
-            // At least one file each time, then as many as the time allows.
-            if (un_nomme && limite.hasExpired())
-                break;
-            un_nomme = true;
-            ecrit& e = l.fichiers[i];
-            const auto rang = static_cast<qsizetype>(i);
-            int erreur = l.octets->finie(rang) ? l.octets->erreur(rang) : ECANCELED;
-            if (erreur == 0) {
-                suivi.avant(l.numero, rang);
-                erreur = nomme(e.temporaire, e.destination, e.nom, true);
-            }
-            if (erreur != 0)
-                ::unlinkat(fd_, e.temporaire.constData(), 0);
-            e.temporaire.clear();
-            --en_attente_;
-            suivi.apres(l.numero, rang, explique(erreur));
-        }
-        if (l.suivant < l.fichiers.size())
-            break; // the rest at the next call
-        l.nomme = true;
-        if (!premier_nomme)
-            premier_nomme = l.octets;
-        // Their descriptors close once no sync runs on them.
-        l.octets.reset();
-    }
-    // One sync of the folder for all the names given here.
-    if (premier_nomme) {
-        const std::shared_ptr<synchronisation> dossier =
-            lance_synchronisation_dossier(premier_nomme->descripteur(0));
-        for (lot& l : lots_)
-            if (l.nomme && !l.dossier)
-                l.dossier = dossier;
-    }
-    while (!lots_.empty() && lots_.front().dossier && lots_.front().dossier->finie()) {
-        const lot fini = std::move(lots_.front());
-        lots_.pop_front();
-        suivi.fin(fini.numero, fini.dossier->erreur(0));
-    }
+int dossier_ouvert::nomme(const QByteArray& temporaire, const QString& nom,
+                          const garde_fonction& garde) const {
+    const QByteArray destination = QFile::encodeName(nom);
+    if (destination.isEmpty() || destination.contains('/'))
+        return EINVAL;
+    return explique(nomme_systeme(temporaire, destination, nom, garde));
 }
 
-std::shared_ptr<synchronisation> dossier_ouvert::lance_synchronisation_dossier(int fichier) const {
-    return synchronise_dossier(fd_, QByteArray(), fichier, en_memoire_);
+int dossier_ouvert::confirme_nom(const QString& nom) const {
+    return fat_ ? confirme_sur_fat(fd_, QFile::encodeName(nom)) : 0;
 }
 
-void dossier_ouvert::abandonne() {
-    abandon_ = true;
-    for (lot& l : lots_)
-        if (l.octets)
-            l.octets->abandonne();
-}
-
-void dossier_ouvert::attend(int ms) const {
-    for (const lot& l : lots_) {
-        if (!abandon_ && l.octets && !l.octets->finie()) {
-            l.octets->attend(ms);
-            return;
-        }
-        if (l.dossier && !l.dossier->finie()) {
-            l.dossier->attend(ms);
-            return;
-        }
-    }
-}
-
-void dossier_ouvert::oublie_ecrits() {
-    const auto supprime_temporaire = [this](ecrit& e) {
-        if (e.fd >= 0)
-            ::close(e.fd);
-        if (!e.temporaire.isEmpty())
-            ::unlinkat(fd_, e.temporaire.constData(), 0);
-    };
-    for (ecrit& e : ecrits_)
-        supprime_temporaire(e);
-    for (lot& l : lots_) {
-        if (l.octets)
-            l.octets->abandonne();
-        for (ecrit& e : l.fichiers)
-            supprime_temporaire(e);
-    }
-    ecrits_.clear();
-    lots_.clear();
-    en_attente_ = 0;
-    abandon_ = false;
+int dossier_ouvert::synchronise(const QString& nom) const {
+    return synchronise_dossier(fd_, QByteArray(), QFile::encodeName(nom));
 }
 
 int dossier_ouvert::explique(int erreur) const {
-    return erreur == ENOENT && en_place() ? erreur_nom_refuse : erreur;
+    return (erreur == ENOENT || erreur == EINVAL) && en_place() ? erreur_nom_refuse : erreur;
 }
 
-int dossier_ouvert::nomme(const QByteArray& source, const QByteArray& destination,
-                          const QString& nom, bool avec_garde) const {
+int dossier_ouvert::nomme_systeme(const QByteArray& source, const QByteArray& destination,
+                                  const QString& nom, const garde_fonction& garde) const {
     int erreur = nomme_nouveau(fd_, source, destination);
     if (erreur == EEXIST) {
         struct stat etat = {};
@@ -881,7 +908,7 @@ int dossier_ouvert::nomme(const QByteArray& source, const QByteArray& destinatio
             erreur = ELOOP;
         else if (S_ISDIR(etat.st_mode))
             erreur = EISDIR;
-        else if (avec_garde && garde && !garde(nom, etat))
+        else if (garde && !garde(nom, etat))
             erreur = EEXIST;
         else
             erreur = remplace(fd_, prefixe_, source, destination, etat);
@@ -897,7 +924,7 @@ int dossier_ouvert::cree(const QString& nom, bool remplacera) const {
 }
 
 int dossier_ouvert::renomme(const QString& de, const QString& nom) const {
-    return explique(nomme(QFile::encodeName(de), QFile::encodeName(nom), nom, false));
+    return nomme(QFile::encodeName(de), nom);
 }
 
 void dossier_ouvert::parcourt(const std::function<void(const QByteArray& nom)>& action) const {
@@ -947,7 +974,11 @@ void dossier_ouvert::nettoie_temporaires(bool autres_machines) const {
 }
 
 void dossier_ouvert::supprime(const QString& nom) const {
-    ::unlinkat(fd_, QFile::encodeName(nom).constData(), 0);
+    supprime_systeme(QFile::encodeName(nom));
+}
+
+void dossier_ouvert::supprime_systeme(const QByteArray& nom) const {
+    ::unlinkat(fd_, nom.constData(), 0);
 }
 
 } // namespace bibliotheque_v1

@@ -1,18 +1,14 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QHashFunctions>
 #include <QString>
 
 #include "synchronisation.h"
 
-#include <deque>
 #include <functional>
-#include <memory>
 #include <optional>
-#include <vector>
 
 #include <sys/stat.h>
 
@@ -46,8 +42,12 @@ inline constexpr int erreur_lien_etranger = 0x10001;
 inline constexpr int erreur_fichier_special = 0x10002;
 // A name that the file system refused although its folder exists: exFAT
 // through FUSE answers "no such file" (ENOENT) for a name holding a
-// character it forbids (: ? * " < > | \).
+// character it forbids (: ? * " < > | \), the kernel's FAT and exFAT
+// drivers "invalid argument" (EINVAL).
 inline constexpr int erreur_nom_refuse = 0x10003;
+// The path of a folder held open names nothing now, or another folder: it
+// was moved, removed or replaced.
+inline constexpr int erreur_dossier_deplace = 0x10004;
 // Added by enregistre_fichier to the error number of the folder's sync when
 // that sync alone failed: the file is in place, whole, and has replaced the
 // earlier one, but its name may not survive a power cut.
@@ -63,9 +63,10 @@ extern QString lien_refuse;
 
 // Writes `octets` to `chemin` so that a failure never leaves a partial file
 // nor harms an earlier one: the bytes go to a temporary file beside the
-// destination, every write is checked, the bytes are synced to the disk, and
-// only then does the file take its name, new or replacing; the folder is
-// synced after, so that a power cut once this returns 0 loses nothing. A
+// destination, every write is checked, the bytes are synced to the disk, the
+// file is closed, its close checked, and only then does it take its name,
+// new or replacing; the file (on FAT) and the folder are synced after, so
+// that a power cut once this returns 0 loses nothing. A
 // process killed in the middle leaves at worst a file named
 // ".valdorin-inacheve-<machine>-<process>-….tmp", never a short file under
 // the destination's name.
@@ -85,14 +86,25 @@ extern QString lien_refuse;
 // sync when the file is in place all the same.
 int enregistre_fichier(const QString& chemin, const QByteArray& octets);
 
+// Where a run leaves the bytes of each of its files, which take their names
+// later, off the caller's thread.
+class depot_fichiers {
+public:
+    virtual ~depot_fichiers() = default;
+    // Takes the bytes of the file `nom`: 0, or the error number of a name
+    // that cannot be one.
+    virtual int depose(const QString& nom, const QByteArray& octets) = 0;
+    // The folder the files go to, ending with "/".
+    virtual QString chemin() const = 0;
+};
+
 // A folder held open while a run writes many files into it. Every file is
 // looked at, created and replaced relative to the folder itself, never by
 // its path: a folder renamed, removed or replaced by a link during the run
-// cannot send a file anywhere else, and en_place() tells that it happened.
-// Names are single path components; a symbolic link at a name is never
-// followed. A new file costs the system calls of writing it in place, a
-// rename and the sync of its bytes; the folder's sync serves all the files
-// named together.
+// cannot send a file anywhere else, and etat_chemin() tells that it
+// happened. Names are single path components; a symbolic link at a name is
+// never followed. Every call here may wait for the disk: a run makes them
+// on a thread of its own, never on the window's.
 class dossier_ouvert {
 public:
     dossier_ouvert() = default;
@@ -111,12 +123,23 @@ public:
     // The folder, whatever its path.
     identite_fichier identite() const { return identite_; }
     // Whether its file system is held in memory (tmpfs, ramfs): its syncs
-    // never wait for a disk, and run in place.
+    // never wait for a disk.
     bool en_memoire() const { return en_memoire_; }
+    // Whether its file system is FAT, which keeps a file's size and first
+    // cluster in its folder's entry: a file renamed there must be synced
+    // again under its new name (see confirme_nom).
+    bool fat() const { return fat_; }
     // The path the folder was opened by, ending with "/".
     const QString& chemin() const { return chemin_; }
     // Whether the path still names the folder held open.
-    bool en_place() const;
+    bool en_place() const { return etat_chemin() == 0; }
+    // The same, with why not: erreur_dossier_deplace when the path names
+    // nothing or something else, or the error of the look itself (the disk
+    // or the share no longer answers).
+    int etat_chemin() const;
+    // Whether the folder itself still answers, whatever its path: 0 or the
+    // error number.
+    int repond() const;
 
     // What lies at `nom`, a link not followed: 0 with `etat` filled, or the
     // error number (ENOENT: nothing).
@@ -136,70 +159,42 @@ public:
     // permission bit and the system's own check for this user.
     bool ecriture_permise(const QString& nom, const struct stat& etat) const;
     // The first `n` bytes of the regular file at `nom` (fewer when it is
-    // shorter); none when it cannot be read.
-    std::optional<QByteArray> debut(const QString& nom, qsizetype n) const;
+    // shorter), in `octets`: 0, or the error number of the open or the read.
+    int debut(const QString& nom, qsizetype n, QByteArray& octets) const;
 
-    // Writes `octets` to a new temporary file of the folder, which takes the
-    // name `nom` once a lot that holds it has its bytes on the disk (see
-    // envoie and avance), and holds a descriptor of it until then. 0, or
-    // the error number
-    // (no file is then left). ENOENT only when the folder no longer exists.
-    int enregistre(const QString& nom, const QByteArray& octets);
-    // The files written since the last call form a lot, whose bytes are
-    // synced off this thread, several files at once, each by its own sync:
-    // a sync that fails belongs to its file alone. Gives the lot's number,
-    // 0 when no file was written.
-    quint64 envoie();
-    // What a caller of avance hears of its lots.
-    struct suivi_lots {
-        // Just before the i-th file of the lot takes its name.
-        std::function<void(quint64 lot, qsizetype i)> avant;
-        // Just after, with 0 or the error number (what lay at the name then
-        // stays, and the file is removed). ECANCELED: a file whose sync had
-        // not ended when abandonne() was called, removed.
-        std::function<void(quint64 lot, qsizetype i, int erreur)> apres;
-        // The lot's names are on the disk (0), or the folder's sync that
-        // followed them failed (its error number): its files are in place
-        // all the same. Lots end in the order they were sent.
-        std::function<void(quint64 lot, int erreur_dossier)> fin;
-    };
-    // Moves the lots sent on, without waiting: in the order sent, each lot
-    // whose files all have their bytes on the disk gives them their names,
-    // in the order written: a new name, or what lies there replaced as
-    // enregistre_fichier does, but a symbolic link there is refused with
-    // ELOOP and `garde` is asked before a file is replaced. The folder is
-    // then synced, off this thread, so that the names survive a power cut,
-    // and the lot ends once that sync has. Past `limite`, the names left
-    // wait for the next call (one file at least is named at each call).
-    void avance(const suivi_lots& suivi,
-                const QDeadlineTimer& limite = QDeadlineTimer(QDeadlineTimer::Forever));
-    // Whether lots are sent and not ended, or files written and not sent.
-    bool lots_en_cours() const { return !lots_.empty() || !ecrits_.empty(); }
-    // Files written and not yet named, each holding a descriptor.
-    qsizetype en_attente() const { return en_attente_; }
-    // A stop: from now on no sync is waited for. The files whose sync has
-    // ended take their names at the next avance; the others are removed.
-    void abandonne();
-    // Waits at most `ms` milliseconds for the syncs that the next avance
-    // needs.
-    void attend(int ms) const;
-    // Asked before avance replaces what lies at `nom` (neither a link
-    // nor a folder), described by `etat`: false keeps it, and the file
-    // fails with EEXIST. None: every such file is replaced.
-    std::function<bool(const QString& nom, const struct stat& etat)> garde;
-
+    // Writes `octets` to a new temporary file of the folder, and leaves it
+    // open for writing in `fd`, its name in `temporaire`: 0, or the error
+    // number (no file is then left; ENOENT only when the folder no longer
+    // exists). A file that will replace another (`remplacera`) is readable
+    // by this user alone until it takes the other's rights.
+    int ecrit_temporaire(const QByteArray& octets, bool remplacera, QByteArray& temporaire,
+                         int& fd) const;
+    // Asked before a file replaces what lies at `nom` (neither a link nor a
+    // folder), described by `etat`: false keeps it, and the file fails with
+    // EEXIST.
+    using garde_fonction = std::function<bool(const QString& nom, const struct stat& etat)>;
+    // Gives `nom` to the temporary file `temporaire` of the folder: a new
+    // name, or what lies there replaced as enregistre_fichier does, but a
+    // symbolic link there is refused with ELOOP, a folder with EISDIR, and
+    // `garde`, when set, is asked first. 0 or the error number; the
+    // temporary file stays when it fails.
+    int nomme(const QByteArray& temporaire, const QString& nom,
+              const garde_fonction& garde = nullptr) const;
     // Creates the new file `nom` for writing, never over anything: gives its
     // descriptor, or minus the error number. A file that will replace
     // another (`remplacera`) is readable by this user alone until it takes
     // the other's rights (reprend_attributs).
     int cree(const QString& nom, bool remplacera = false) const;
-    // Gives `nom` to the file `de` of the folder, replacing what was there
-    // as avance does (a link there is refused with ELOOP).
+    // Gives `nom` to the file `de` of the folder, as nomme does.
     int renomme(const QString& de, const QString& nom) const;
-    // Starts syncing the folder off this thread, so that the names it holds
-    // survive a power cut; through `fichier`, an open file of it (which
-    // stays the caller's), where the folder may not be read.
-    std::shared_ptr<synchronisation> lance_synchronisation_dossier(int fichier) const;
+    // On FAT, syncs the file that has just taken the name `nom`, so that
+    // its folder's entry holds its size and its first cluster: elsewhere,
+    // nothing to do. 0 or the error number.
+    int confirme_nom(const QString& nom) const;
+    // Syncs the folder here and now, so that the names it holds survive a
+    // power cut; where it may not be read, its whole file system, through
+    // the file `nom` of it. 0 or the error number.
+    int synchronise(const QString& nom = QString()) const;
     // Gives the file `fichier` the group, the permissions and the access ACL
     // of the file `modele`, if there is one, as a replacement gets them.
     void reprend_attributs(const QString& fichier, const QString& modele) const;
@@ -217,16 +212,19 @@ public:
     void nettoie_temporaires(bool autres_machines = true) const;
     // Removes the file `nom`.
     void supprime(const QString& nom) const;
+    // Removes the file whose system name is `nom`.
+    void supprime_systeme(const QByteArray& nom) const;
+    // ENOENT or EINVAL from a call that made or named a file of the folder,
+    // while the folder is still in place, is a name refused:
+    // erreur_nom_refuse.
+    int explique(int erreur) const;
 
 private:
     // Gives `destination` to the file `source` of the folder: a new name,
     // or what lies there replaced, unless it is a link (ELOOP), a folder
-    // (EISDIR) or, with `avec_garde`, a file that garde keeps (EEXIST).
-    int nomme(const QByteArray& source, const QByteArray& destination, const QString& nom,
-              bool avec_garde) const;
-    // ENOENT from a call that made or named a file of the folder, while the
-    // folder is still in place, is a name refused: erreur_nom_refuse.
-    int explique(int erreur) const;
+    // (EISDIR) or a file that `garde` keeps (EEXIST).
+    int nomme_systeme(const QByteArray& source, const QByteArray& destination, const QString& nom,
+                      const garde_fonction& garde) const;
 
     // How the folder's file system compares names.
     struct comparaison_noms {
@@ -235,34 +233,8 @@ private:
     };
     comparaison_noms comparaison() const;
 
-    // A file written by enregistre, not yet named.
-    struct ecrit {
-        QByteArray temporaire;
-        QByteArray destination;
-        QString nom;
-        int fd;
-    };
-    // The files written and not sent.
-    std::vector<ecrit> ecrits_;
-    // A lot sent: its files, their syncs (their descriptors with them) until
-    // they are named, then the folder's sync that follows their names.
-    struct lot {
-        quint64 numero;
-        std::vector<ecrit> fichiers;
-        std::shared_ptr<synchronisation> octets;
-        // The next file to name; the lot is named once all are.
-        std::size_t suivant = 0;
-        bool nomme = false;
-        std::shared_ptr<synchronisation> dossier;
-    };
-    std::deque<lot> lots_;
-    quint64 dernier_lot_ = 0;
-    qsizetype en_attente_ = 0;
-    bool abandon_ = false;
     bool en_memoire_ = false;
-    // Removes the files written and not named, and forgets every lot.
-    void oublie_ecrits();
-
+    bool fat_ = false;
     int fd_ = -1;
     QString chemin_;
     QByteArray chemin_systeme_;
@@ -310,14 +282,31 @@ private:
 int ecrit_tout(int fd, const QByteArray& octets);
 
 // Called, when set, once a temporary file is written (and, but for the files
-// of dossier_ouvert::enregistre, synced), before it takes its name: a test
-// stops the process there.
+// of dossier_ouvert::ecrit_temporaire, synced and closed), before it takes
+// its name: a test stops the process there. A run calls it on its disk's
+// thread.
 extern void (*essai_avant_renommage)(const QByteArray& temporaire);
 
 // The French reason for a system error number, as it ends a message
 // ("le disque est plein."); for erreur_dossier_non_ecrit, that of its
-// folder's sync.
+// folder's sync. An error no sentence is written for keeps its number and
+// the system's text.
 QString raison_systeme(int erreur);
+
+// Whether the error says that the disk or the share a file lies on is gone
+// or no longer answers (a stick pulled out, a server stopped, a FUSE driver
+// ended), so that every later call there would fail the same way, often
+// only after a long wait. An error that may be the disk's or one file's
+// alone (EIO) is not one: the folder itself is then asked.
+bool disque_perdu(int erreur);
+// Whether the error may say so: the folder itself must then be asked
+// (dossier_ouvert::repond).
+bool disque_peut_etre_perdu(int erreur);
+
+// Closes the descriptor `fd` of a file just written and gives 0, or the
+// error of the close: some network file systems (SMB) tell only there that
+// the bytes found no room on the server.
+int ferme_ecrit(int fd);
 
 // A process that writes more than its file-size limit allows is killed by
 // the signal SIGXFSZ; ignored, the write fails with EFBIG instead, which the

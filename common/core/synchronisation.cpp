@@ -1,125 +1,139 @@
 #include "synchronisation.h"
 
 #include <QDir>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <mutex>
 
+#include <pthread.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 namespace bibliotheque_v1 {
 
 void (*essai_synchronisation)(int fd) = nullptr;
 
+// What the threads of a group share with it; it outlives the group as long
+// as one of its threads runs.
+struct fils_disque::etat {
+    std::mutex verrou;
+    std::condition_variable travail;
+    std::deque<std::function<void()>> taches;
+    int largeur = 1;
+    int fils = 0;     // threads started and not ended
+    int libres = 0;   // threads waiting for a task
+    bool fin = false; // the group has gone: the threads end once idle
+};
+
 namespace {
 
-// Syncs in flight at once. A journaled file system commits the syncs that
-// wait together in one pass; a slow disk (a USB stick, a network share)
-// pays its delay once for all of them. More would serve an idle disk no
-// better, and beside another writer would hold the window's own writes
-// behind more commits.
-constexpr int syncs_simultanees = 8;
-// A sync that lasts longer has waited for the disk.
-constexpr std::chrono::microseconds attente_disque(100);
+// Enough for the calls a task makes; the default (8 MiB of address space a
+// thread) would make many threads fail under a limit on the process's
+// address space.
+constexpr std::size_t pile_fil = 256 * 1024;
 
-// The threads of the groups of many syncs (a lot of files), and those of
-// the groups of one (a folder, a report): these never wait behind the
-// others, so that the names of the files synced by a stop reach the disk
-// while the syncs of those it gave up still run.
-QThreadPool& pool(bool seule) {
-    static QThreadPool lots, seules;
-    static const bool regles = [] {
-        lots.setMaxThreadCount(syncs_simultanees);
-        lots.setObjectName(QStringLiteral("synchronisations"));
-        seules.setMaxThreadCount(2);
-        seules.setObjectName(QStringLiteral("synchronisations seules"));
-        return true;
-    }();
-    Q_UNUSED(regles);
-    return seule ? seules : lots;
+struct depart {
+    std::shared_ptr<fils_disque::etat> etat;
+};
+
+} // namespace
+
+namespace {
+
+void* boucle_fil(void* argument) {
+    const std::shared_ptr<fils_disque::etat> etat = std::move(static_cast<depart*>(argument)->etat);
+    delete static_cast<depart*>(argument);
+    std::unique_lock<std::mutex> garde(etat->verrou);
+    for (;;) {
+        ++etat->libres;
+        etat->travail.wait(garde, [&] { return !etat->taches.empty() || etat->fin; });
+        --etat->libres;
+        if (etat->taches.empty())
+            break; // the group has gone and nothing is left
+        std::function<void()> tache = std::move(etat->taches.front());
+        etat->taches.pop_front();
+        garde.unlock();
+        tache();
+        tache = nullptr;
+        garde.lock();
+    }
+    --etat->fils;
+    return nullptr;
 }
 
-int synchronise_un(int fd, synchronisation::genre genre) {
-    if (essai_synchronisation)
-        essai_synchronisation(fd);
-    switch (genre) {
-    case synchronisation::genre::octets:
-        return ::fdatasync(fd) == 0 ? 0 : errno;
-    case synchronisation::genre::dossier:
-        return ::fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-    case synchronisation::genre::systeme:
-        return ::syncfs(fd) == 0 ? 0 : errno;
-    }
-    return EINVAL;
+// Starts one thread of the group, detached, with every signal blocked.
+bool demarre_fil(const std::shared_ptr<fils_disque::etat>& etat) {
+    pthread_attr_t attributs;
+    if (::pthread_attr_init(&attributs) != 0)
+        return false;
+    ::pthread_attr_setstacksize(&attributs, pile_fil);
+    ::pthread_attr_setdetachstate(&attributs, PTHREAD_CREATE_DETACHED);
+    sigset_t tous, avant;
+    sigfillset(&tous);
+    ::pthread_sigmask(SIG_SETMASK, &tous, &avant);
+    auto* argument = new depart{etat};
+    pthread_t fil;
+    const bool fait = ::pthread_create(&fil, &attributs, &boucle_fil, argument) == 0;
+    ::pthread_sigmask(SIG_SETMASK, &avant, nullptr);
+    ::pthread_attr_destroy(&attributs);
+    if (!fait)
+        delete argument;
+    return fait;
 }
 
 } // namespace
 
-synchronisation::synchronisation(std::vector<int> descripteurs, genre g)
-    : fds_(std::move(descripteurs)), genre_(g),
-      resultats_(std::make_unique<std::atomic<int>[]>(fds_.size())),
-      restantes_(static_cast<qsizetype>(fds_.size())) {
-    for (std::size_t i = 0; i < fds_.size(); ++i)
-        resultats_[i].store(-1, std::memory_order_relaxed);
+fils_disque::fils_disque(int largeur) : etat_(std::make_shared<etat>()) {
+    etat_->largeur = std::max(1, largeur);
 }
 
-synchronisation::~synchronisation() {
-    for (const int fd : fds_)
-        if (fd >= 0)
-            ::close(fd);
+fils_disque::~fils_disque() {
+    const std::lock_guard<std::mutex> garde(etat_->verrou);
+    etat_->fin = true;
+    etat_->travail.notify_all();
 }
 
-std::shared_ptr<synchronisation> synchronisation::lance(std::vector<int> descripteurs, genre g,
-                                                        bool ici) {
-    std::shared_ptr<synchronisation> groupe(new synchronisation(std::move(descripteurs), g));
-    if (ici) {
-        groupe->deployee_ = true;
-        groupe->synchronise();
-    } else if (!groupe->fds_.empty()) {
-        groupe->threads_ = &pool(groupe->fds_.size() == 1);
-        groupe->threads_->start([groupe] { groupe->synchronise(); });
+bool fils_disque::lance(std::function<void()> tache) {
+    std::unique_lock<std::mutex> garde(etat_->verrou);
+    etat_->taches.push_back(std::move(tache));
+    if (etat_->libres > 0 || etat_->fils >= etat_->largeur) {
+        etat_->travail.notify_one();
+        return true;
     }
-    return groupe;
+    ++etat_->fils;
+    if (demarre_fil(etat_))
+        return true;
+    --etat_->fils;
+    if (etat_->fils > 0)
+        return true; // a thread that runs will take it
+    etat_->taches.pop_back();
+    return false;
 }
 
-std::shared_ptr<synchronisation> synchronisation::echouee(int erreur) {
-    std::shared_ptr<synchronisation> groupe(new synchronisation({-1}, genre::dossier));
-    groupe->resultats_[0].store(erreur, std::memory_order_release);
-    groupe->restantes_.store(0, std::memory_order_release);
-    return groupe;
-}
-
-void synchronisation::synchronise() {
-    // The descriptors are taken in order, so that the first ones end first.
-    for (std::size_t i; (i = suivante_.fetch_add(1, std::memory_order_acq_rel)) < fds_.size();) {
-        const auto debut = std::chrono::steady_clock::now();
-        const int resultat =
-            abandon_.load(std::memory_order_acquire) ? ECANCELED : synchronise_un(fds_[i], genre_);
-        // A sync that waited for the disk: the others go several at once,
-        // the disk serving them together. Syncs that wait for nothing (a
-        // file system in memory, data already written) stay on one thread.
-        if (i + 1 < fds_.size() && std::chrono::steady_clock::now() - debut > attente_disque &&
-            !deployee_.exchange(true, std::memory_order_acq_rel)) {
-            const std::shared_ptr<synchronisation> groupe = shared_from_this();
-            const std::size_t autres =
-                std::min(fds_.size() - i - 1, static_cast<std::size_t>(syncs_simultanees - 1));
-            for (std::size_t n = 0; n < autres; ++n)
-                threads_->start([groupe] { groupe->synchronise(); });
-        }
-        resultats_[i].store(resultat, std::memory_order_release);
-        if (restantes_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-            const std::lock_guard<std::mutex> garde(verrou_);
-            fin_.notify_all();
+void fils_disque::elargit(int largeur) {
+    const std::lock_guard<std::mutex> garde(etat_->verrou);
+    etat_->largeur = std::max(etat_->largeur, largeur);
+    // Threads for the tasks already waiting.
+    const auto attente = static_cast<int>(etat_->taches.size()) - etat_->libres;
+    for (int n = 0; n < attente && etat_->fils < etat_->largeur; ++n) {
+        ++etat_->fils;
+        if (!demarre_fil(etat_)) {
+            --etat_->fils;
+            break;
         }
     }
 }
 
-bool synchronisation::attend(int ms) const {
-    std::unique_lock<std::mutex> garde(verrou_);
-    return fin_.wait_for(garde, std::chrono::milliseconds(ms), [this] { return finie(); });
+int fils_disque::largeur() const {
+    const std::lock_guard<std::mutex> garde(etat_->verrou);
+    return etat_->largeur;
+}
+
+qsizetype fils_disque::en_attente() const {
+    const std::lock_guard<std::mutex> garde(etat_->verrou);
+    return static_cast<qsizetype>(etat_->taches.size());
 }
 
 qsizetype descripteurs_libres() {

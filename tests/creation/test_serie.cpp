@@ -10,6 +10,7 @@
 #include "outils_eps.h"
 #include "parametres_v1.h"
 #include "participants_fichiers.h"
+#include "rapport_serie.h"
 #include "thread_creer_ensemble.h"
 #include "types_fichiers.h"
 
@@ -40,12 +41,16 @@
 #include <csignal>
 #include <mutex>
 #include <optional>
+#include <thread>
 
 #include <unistd.h>
 
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+
+#include <linux/magic.h>
 #include <sys/xattr.h>
 
 namespace {
@@ -868,15 +873,18 @@ TEST(serie, dossier_remplace_pendant_la_serie) {
 // (a USB stick, a network share): the window goes on answering and the
 // records go on, and a stop, or a quit, ends the run at once: the files
 // whose syncs have ended take their names, the others are removed and
-// reported as not made.
+// reported as not made. No sync runs on the window's thread.
 namespace disque_lent {
 std::mutex verrou;
 std::condition_variable porte;
 int ouvertures = 0;
-std::atomic<int> libres{0}, passees{0};
+std::atomic<int> libres{0}, passees{0}, sur_la_fenetre{0};
+std::thread::id fenetre;
 // Lets the first `libres` syncs of the run's files through, then holds the
 // others until the gate next opens; the folder's and the report's pass.
 void retient(int fd) {
+    if (std::this_thread::get_id() == fenetre)
+        ++sur_la_fenetre;
     char chemin[PATH_MAX] = {};
     const QByteArray lien = "/proc/self/fd/" + QByteArray::number(fd);
     if (::readlink(lien.constData(), chemin, sizeof chemin - 1) <= 0 ||
@@ -898,12 +906,12 @@ void ouvre() {
 } // namespace disque_lent
 
 TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
-    // On a disk: a file system in memory syncs in place, having no disk to
-    // wait for. Where the test's folder is in memory, the current folder
-    // (the build's) serves.
+    // On a disk: a file system in memory never waits for one. Where the
+    // test's folder is in memory, the current folder (the build's) serves.
     const auto en_memoire = [](const QString& dossier) {
-        bibliotheque_v1::dossier_ouvert essai;
-        return essai.ouvre(dossier) != 0 || essai.en_memoire();
+        struct statfs systeme = {};
+        return ::statfs(QFile::encodeName(dossier).constData(), &systeme) != 0 ||
+               systeme.f_type == TMPFS_MAGIC || systeme.f_type == RAMFS_MAGIC;
     };
     QTemporaryDir ailleurs(QDir::currentPath() + "/disque-lent-XXXXXX");
     const QString d = en_memoire(test_support::dossier_test()) ? ailleurs.path()
@@ -916,6 +924,7 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
     csp_creer_plusieurs page;
     page.popup_log->setCurrentIndex(2); // among the results
     page.cb_log->setChecked(false);
+    disque_lent::fenetre = std::this_thread::get_id();
     bibliotheque_v1::essai_synchronisation = &disque_lent::retient;
     const auto retour = qScopeGuard([] {
         disque_lent::ouvre();
@@ -931,9 +940,14 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
         page.creer_serie();
         ASSERT_TRUE(page.travail_en_cours);
         // The event loop turns all along, the records going on while the
-        // syncs wait.
+        // syncs wait, and the files whose syncs have ended take their names.
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return disque_lent::passees == 100 && page.pb_jauge->value() >= 30; }, 30000));
+            [&] {
+                return disque_lent::passees == 100 && page.pb_jauge->value() >= 15 &&
+                       QDir(s).entryList({"c*.eps"}, QDir::Files).size() == 100;
+            },
+            30000))
+            << quitte;
         ASSERT_TRUE(page.travail_en_cours);
         QElapsedTimer chrono;
         chrono.start();
@@ -956,6 +970,7 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
             << quitte;
         EXPECT_EQ(QDir(s).entryList(QDir::Files | QDir::Hidden).size(), 100 + 1) << quitte;
         EXPECT_EQ(disque_lent::passees, 100);
+        EXPECT_EQ(disque_lent::sur_la_fenetre, 0);
         disque_lent::ouvre();
     }
 }
@@ -1034,36 +1049,41 @@ TEST(serie, arret_brutal) {
 }
 
 // What a power cut spares: every file renamed into place was synced since
-// it was last written to, and its folder is synced after, before the program
-// writes a report line or tells anything on its standard output, and before
-// it ends. Checked through the calls strace shows (those of the threads that
-// sync too): a file from the form, and a run, each over earlier files, each
-// syncing its own files alone, never the whole file system. A sync
-// that strace makes fail is a failed write of its file alone; a folder's that
-// fails leaves the files in place, and they are told made, with the reason.
+// it was last written to, and closed, its close checked, and its folder is
+// synced after, before the program writes a report line or tells anything on
+// its standard output, and before it ends. Checked through the calls strace
+// shows (those of the threads that sync too): a file from the form, and a
+// run, each over earlier files, each syncing its own files alone, never the
+// whole file system. A sync that strace makes fail, or a close that a
+// preloaded library makes fail (as on a full network share), is a failed
+// write of its file alone; a folder's that fails leaves the files in place,
+// and they are told made, with the reason. Names given while a slow sync of
+// their folder runs wait for the next one.
 TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
     const QString strace = QStandardPaths::findExecutable("strace");
     if (strace.isEmpty())
         GTEST_SKIP() << "strace manque";
     const QString d = test_support::dossier_test(), s = d + "/sortie";
     const QByteArray ancien = "%!PS-Adobe-3.0 EPSF-3.0\r";
-    const QString eio = "erreur système 5 (Input/output error).";
+    const QString eio = "le disque a signalé une erreur de lecture ou d'écriture.";
     const QString dossier_non_ecrit =
         ", mais le répertoire des résultats n'a pas pu être écrit sur le disque\u00A0: " + eio;
     const QStringList unique = {d + "/unique.eps", "unique_ch_code_produit=1",
                                 "unique_ch_prix=1,50"};
     const struct {
         const char* programme;
-        QByteArray donnees; // for a run
-        const char* injection;
+        QByteArray donnees;    // for a run
+        const char* injection; // strace's
+        int fermeture_ratee;   // the close of the n-th file written fails
         int code;
         QStringList alertes; // not looked at when empty
         QStringList rapport; // likewise
     } cas[] = {
-        {FORMULAIRE_UNIQUE, {}, nullptr, 0, {}, {}},
+        {FORMULAIRE_UNIQUE, {}, nullptr, 0, 0, {}, {}},
         {SERIE_DONNEES,
          bon + refuse + QByteArray(bon).replace("code1", "code4"),
          nullptr,
+         0,
          0,
          {},
          {"Ligne 1, fichier code1.eps OK",
@@ -1071,13 +1091,22 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
           "Ligne 3, fichier code4.eps OK", ""}},
         {FORMULAIRE_UNIQUE,
          {},
-         "fdatasync",
+         "fdatasync:error=EIO",
+         0,
          1,
          {"Impossible d'écrire le fichier « " + d + "/unique.eps » : " + eio},
          {}},
         {FORMULAIRE_UNIQUE,
          {},
-         "fsync",
+         nullptr,
+         1,
+         1,
+         {"Impossible d'écrire le fichier « " + d + "/unique.eps » : le disque est plein."},
+         {}},
+        {FORMULAIRE_UNIQUE,
+         {},
+         "fsync:error=EIO",
+         0,
          1,
          {"Le fichier «\u00A0" + d +
           "/unique.eps\u00A0» a été enregistré, mais son répertoire n'a pas pu être écrit sur le "
@@ -1085,10 +1114,22 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
           eio},
          {}},
         // The first sync of each thread fails: some files, never all.
-        {SERIE_DONNEES, enregistrements(17, "f"), "fdatasync:when=1", 0, {}, {}},
+        {SERIE_DONNEES, enregistrements(17, "f"), "fdatasync:error=EIO:when=1", 0, 0, {}, {}},
+        {SERIE_DONNEES,
+         bon + QByteArray(bon).replace("code1", "code4") +
+             QByteArray(bon).replace("code1", "code5"),
+         nullptr,
+         2,
+         0,
+         {},
+         {"Ligne 1, fichier code1.eps OK",
+          "Ligne 2, fichier code4.eps non créé\u00A0: Impossible d'écrire le fichier « " + s +
+              "/code4.eps » : le disque est plein.",
+          "Ligne 3, fichier code5.eps OK", ""}},
         {SERIE_DONNEES,
          bon + QByteArray(bon).replace("code1", "code4"),
-         "fsync",
+         "fsync:error=EIO",
+         0,
          0,
          {"2 fichiers eps ou pdf ont été générés\\ndans le répertoire spécifié\\n\\nAucune erreur "
           "n'a été détectée.\\n\\nLes fichiers générés sont en place, mais le répertoire des "
@@ -1099,16 +1140,22 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
           eio},
          {"Ligne 1, fichier code1.eps OK" + dossier_non_ecrit,
           "Ligne 2, fichier code4.eps OK" + dossier_non_ecrit, ""}},
+        // Each sync of the folder lasts: the names given meanwhile wait for
+        // the next.
+        {SERIE_DONNEES, enregistrements(400, "l"), "fsync:delay_exit=20000", 0, 0, {}, {}},
     };
     // strace -f: "PID call(arguments) = result<path>", a call split over two
-    // lines where another thread's came between.
-    static const QRegularExpression appel(R"(^(\w+)\((.*)\) += (-?\d+)(?:<(.*)>)?$)"),
+    // lines where another thread's came between, one strace made last
+    // marked so.
+    static const QRegularExpression appel(
+        R"(^(\w+)\((.*)\) += (-?\d+)(?:<(.*)>)?(?: \(DELAYED\))?$)"),
         descripteur(R"(^\w+<([^>]*)>)"),
         noms(R"re(^\w+<([^>]*)>, "([^"]*)", \w+<([^>]*)>, "([^"]*)")re"),
         debut(R"(^(\d+) +(.*) <unfinished \.\.\.>$)"),
         suite(R"(^(\d+) +<\.\.\. \w+ resumed>(.*)$)"), pid(R"(^\d+ +)");
     for (const auto& c : cas) {
-        const QString quoi = QString(c.programme).section('/', -1) + " " + c.injection;
+        const QString quoi = QString(c.programme).section('/', -1) + " " + c.injection + " " +
+                             QString::number(c.fermeture_ratee);
         QDir(s).removeRecursively();
         QDir().mkpath(s);
         for (const char* nom : {"sortie/code1.eps", "unique.eps", "donnees.log"})
@@ -1127,13 +1174,20 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             "-e",
             "signal=none",
             "-e",
-            "trace=openat,write,fsync,fdatasync,syncfs,rename,renameat,renameat2"};
+            "trace=openat,write,close,fsync,fdatasync,syncfs,rename,renameat,renameat2"};
         if (c.injection)
-            options << "-e" << QString("inject=%1:error=EIO").arg(c.injection);
+            options << "-e" << QString("inject=%1").arg(c.injection);
         QProcess outil;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        // LeakSanitizer cannot work in a traced process.
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        // LeakSanitizer cannot work in a traced process; the sanitizers'
+        // runtime comes after the library preloaded.
+        env.insert("ASAN_OPTIONS",
+                   env.value("ASAN_OPTIONS") + ":detect_leaks=0:verify_asan_link_order=0");
+        if (c.fermeture_ratee) {
+            env.insert("LD_PRELOAD", FERMETURE_RATEE);
+            env.insert("VALDORIN_FERMETURE_RATEE", "/.valdorin-inacheve-");
+            env.insert("VALDORIN_FERMETURE_RANG", QString::number(c.fermeture_ratee));
+        }
         outil.setProcessEnvironment(env);
         outil.start(strace, options + QStringList{c.programme} + arguments);
         ASSERT_TRUE(outil.waitForFinished(60000));
@@ -1151,12 +1205,14 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
         }
         // The form's file: the new one, or the earlier one whole; a folder
         // whose sync failed is no synced folder.
-        const bool fichier_synchronise = !c.injection || QByteArray(c.injection) != "fdatasync",
-                   dossier_synchronise = !c.injection || QByteArray(c.injection) != "fsync";
+        const QByteArray injection = c.injection;
+        const bool fichier_synchronise =
+                       !injection.startsWith("fdatasync:error") && c.fermeture_ratee == 0,
+                   dossier_synchronise = !injection.startsWith("fsync:error");
         if (c.donnees.isEmpty()) {
             EXPECT_EQ(lit(d + "/unique.eps") == ancien, !fichier_synchronise) << qPrintable(quoi);
         }
-        if (c.injection && QByteArray(c.injection).startsWith("fdatasync:")) {
+        if (injection.startsWith("fdatasync:error=EIO:when=1")) {
             // The summary counts each file as it is on the disk (the report
             // may have failed its own sync).
             static const QRegularExpression bilan(
@@ -1172,7 +1228,7 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
         // A folder's sync covers the names given in it before the sync began:
         // a line says a file is made only once its name is covered, the
         // standard output says anything only once every name is.
-        QSet<QString> ecrits;
+        QSet<QString> ecrits, ouverts;
         QHash<QString, int> renommes, couverts;
         QHash<QString, QString> commences;
         QHash<QString, int> couverts_au_debut;
@@ -1205,6 +1261,9 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             const QString fichier = descripteur.match(m.captured(2)).captured(1);
             if (m.captured(1) == "openat" && m.captured(2).contains("O_CREAT")) {
                 ecrits.insert(m.captured(4));
+                ouverts.insert(m.captured(4));
+            } else if (m.captured(1) == "close") {
+                ouverts.remove(fichier);
             } else if (m.captured(1) == "write") {
                 if (dossier_synchronise && m.captured(2).startsWith("1<")) {
                     EXPECT_TRUE(tout_couvert()) << qPrintable(quoi) << qPrintable(ligne);
@@ -1230,6 +1289,7 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
                                : n.captured(i) + '/' + n.captured(i + 1);
                 };
                 EXPECT_FALSE(ecrits.contains(chemin(1))) << qPrintable(quoi) << qPrintable(ligne);
+                EXPECT_FALSE(ouverts.contains(chemin(1))) << qPrintable(quoi) << qPrintable(ligne);
                 ++renommes[QFileInfo(chemin(3)).path()];
             }
         }
