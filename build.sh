@@ -14,7 +14,7 @@ PAQUETS_BUREAU=(desktop-file-utils shared-mime-info gtk-update-icon-cache xdg-ut
 PAQUETS_TEST=("${PAQUETS_BUREAU[@]}" libglib2.0-bin libbenchmark-dev clang-format ghostscript poppler-utils
     qpdf libtiff-tools zbar-tools epstool python3 python3-fonttools fonts-ocr-b fonts-urw-base35 xvfb openbox
     qt6-image-formats-plugins exfatprogs exfat-fuse libreoffice-calc-nogui dbus-daemon xdotool x11-utils kde-cli-tools
-    strace)
+    strace qemu-system-x86 busybox-static cpio mtools dosfstools)
 
 installe() {
     local manquants=()

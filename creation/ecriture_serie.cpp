@@ -185,6 +185,9 @@ private:
     QString ligne_panne(const element& x) const;
     QString refus_destination(const QString& nom, const struct stat& etat);
     std::int32_t ligne_ayant_fait(const QString& nom, const struct stat& etat);
+    // The record that made a file whose name is `nom` in another spelling;
+    // 0 for none.
+    std::int32_t ligne_semblable(const QString& nom) const;
 
     std::shared_ptr<etat> e_;
     etat& s_;
@@ -547,6 +550,13 @@ bool coordinateur::nomme_prets() {
             continue;
         }
         s_.dossier.supprime_systeme(x.temporaire);
+        // A name the disk takes for that of a file this run made, in
+        // another spelling.
+        if (erreur == bibliotheque_v1::erreur_nom_pris && refus_garde_.isEmpty())
+            if (const std::int32_t fait = ligne_semblable(x.nom))
+                refus_garde_ = lignes_rapport::erreur_colonne(
+                    x.numero, x.colonne,
+                    QStringLiteral("nom de fichier déjà utilisé ligne %1").arg(fait));
         decide(x, !refus_garde_.isEmpty() ? refus_garde_ : non_cree(x, erreur));
     }
     return progres;
@@ -730,6 +740,14 @@ std::int32_t coordinateur::ligne_ayant_fait(const QString& nom, const struct sta
         for (const QString& fait : *semblables)
             if (s_.dossier.meme_nom(nom, fait))
                 return noms_faits_.value(fait);
+    return 0;
+}
+
+std::int32_t coordinateur::ligne_semblable(const QString& nom) const {
+    const QString graphie = dossier_ouvert::graphie_commune(nom);
+    for (auto fait = noms_faits_.cbegin(); fait != noms_faits_.cend(); ++fait)
+        if (dossier_ouvert::graphie_commune(fait.key()) == graphie)
+            return fait.value();
     return 0;
 }
 

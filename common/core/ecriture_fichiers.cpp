@@ -51,6 +51,11 @@ QString raison_systeme(int erreur) {
     case erreur_nom_refuse:
         return QStringLiteral("le disque refuse ce nom de fichier, qui contient peut-être un "
                               "caractère interdit sur ce disque.");
+    case erreur_nom_pris:
+        return QStringLiteral("le disque confond ce nom avec celui d'un fichier qui s'y trouve "
+                              "déjà, écrit autrement.");
+    case erreur_dossier_deplace:
+        return QStringLiteral("son dossier a été déplacé, supprimé ou remplacé.");
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("son dossier n'existe pas.");
@@ -653,8 +658,13 @@ int enregistre_fichier(const QString& chemin, const QByteArray& octets) {
         }
         if (erreur == 0)
             erreur = remplace(AT_FDCWD, QByteArray(), temporaire, destination, etat);
-        else if (erreur == ENOENT)
-            erreur = nomme_nouveau(AT_FDCWD, temporaire, destination); // nothing there yet
+        else if (erreur == ENOENT) {
+            // Nothing there: a name that the disk still finds taken is
+            // another file's for it.
+            erreur = nomme_nouveau(AT_FDCWD, temporaire, destination);
+            if (erreur == EEXIST)
+                erreur = erreur_nom_pris;
+        }
     }
     if (erreur != 0) {
         ::unlink(temporaire.constData());
@@ -754,8 +764,21 @@ int dossier_ouvert::etat_chemin() const {
 }
 
 int dossier_ouvert::repond() const {
+    // A folder's state stays known to the system once the disk has gone: a
+    // file is made there and removed, which asks the disk. Only the errors
+    // that say the disk is gone or does not answer count: one that finds no
+    // room, say, comes from a disk that answers.
+    const auto reponse = [](int erreur) { return disque_peut_etre_perdu(erreur) ? erreur : 0; };
     struct stat etat = {};
-    return ::fstat(fd_, &etat) == 0 ? 0 : errno;
+    if (::fstat(fd_, &etat) != 0)
+        return reponse(errno);
+    const QByteArray sonde = nom_temporaire();
+    const int fd =
+        ::openat(fd_, sonde.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return reponse(errno);
+    ::close(fd);
+    return reponse(::unlinkat(fd_, sonde.constData(), 0) == 0 ? 0 : errno);
 }
 
 int dossier_ouvert::examine(const QString& nom, struct stat& etat) const {
@@ -894,7 +917,13 @@ int dossier_ouvert::synchronise(const QString& nom) const {
 }
 
 int dossier_ouvert::explique(int erreur) const {
-    return (erreur == ENOENT || erreur == EINVAL) && en_place() ? erreur_nom_refuse : erreur;
+    if (erreur != ENOENT && erreur != EINVAL)
+        return erreur;
+    // A stick pulled out answers a rename "no such file": only a folder
+    // still in place on a disk that answers refused the name.
+    if (const int disque = repond())
+        return disque;
+    return en_place() ? erreur_nom_refuse : erreur;
 }
 
 int dossier_ouvert::nomme_systeme(const QByteArray& source, const QByteArray& destination,
@@ -903,7 +932,9 @@ int dossier_ouvert::nomme_systeme(const QByteArray& source, const QByteArray& de
     if (erreur == EEXIST) {
         struct stat etat = {};
         if (::fstatat(fd_, destination.constData(), &etat, AT_SYMLINK_NOFOLLOW) != 0)
-            erreur = errno;
+            // Taken, and yet nothing at the name: the disk takes it for
+            // another file's (FAT's short name of another spelling).
+            erreur = errno == ENOENT ? erreur_nom_pris : errno;
         else if (S_ISLNK(etat.st_mode))
             erreur = ELOOP;
         else if (S_ISDIR(etat.st_mode))

@@ -48,6 +48,10 @@ inline constexpr int erreur_nom_refuse = 0x10003;
 // The path of a folder held open names nothing now, or another folder: it
 // was moved, removed or replaced.
 inline constexpr int erreur_dossier_deplace = 0x10004;
+// A name the disk takes for that of a file already there, which no name of
+// the folder shows: the kernel's FAT driver refuses "été.eps" beside
+// "Été.eps", whose short names are one.
+inline constexpr int erreur_nom_pris = 0x10005;
 // Added by enregistre_fichier to the error number of the folder's sync when
 // that sync alone failed: the file is in place, whole, and has replaced the
 // earlier one, but its name may not survive a power cut.
@@ -137,8 +141,9 @@ public:
     // nothing or something else, or the error of the look itself (the disk
     // or the share no longer answers).
     int etat_chemin() const;
-    // Whether the folder itself still answers, whatever its path: 0 or the
-    // error number.
+    // Whether the folder's disk still answers: 0, or the error that says it
+    // is gone or does not answer. A file is made there and removed: a
+    // folder's state stays known to the system once its disk has gone.
     int repond() const;
 
     // What lies at `nom`, a link not followed: 0 with `etat` filled, or the
@@ -215,8 +220,8 @@ public:
     // Removes the file whose system name is `nom`.
     void supprime_systeme(const QByteArray& nom) const;
     // ENOENT or EINVAL from a call that made or named a file of the folder,
-    // while the folder is still in place, is a name refused:
-    // erreur_nom_refuse.
+    // while the folder is still in place on a disk that answers, is a name
+    // refused: erreur_nom_refuse.
     int explique(int erreur) const;
 
 private:

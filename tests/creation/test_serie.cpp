@@ -80,9 +80,11 @@ QByteArray enregistrements(int n, const QByteArray& prefixe) {
 // `limite`: the tool may write files of that many bytes at most, and is
 // killed by the system's signal unless it ignores it.
 // `travail`: the folder it runs in, the test's own when empty.
+// `lanceur`: a program and its arguments that start the tool (strace, say).
 issue_serie serie(const QString& donnees, const QStringList& reglages,
                   const QString& tmpdir = QString(), rlim_t limite = RLIM_INFINITY,
-                  const QString& travail = QString(), rlim_t descripteurs = RLIM_INFINITY) {
+                  const QString& travail = QString(), rlim_t descripteurs = RLIM_INFINITY,
+                  const QStringList& lanceur = {}) {
     const QString sortie = test_support::dossier_test() + "/sortie";
     QDir().mkpath(sortie);
     QProcess outil;
@@ -97,12 +99,15 @@ issue_serie serie(const QString& donnees, const QStringList& reglages,
             ::setrlimit(RLIMIT_NOFILE, &ouverts);
         }
     });
-    if (!tmpdir.isEmpty()) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!tmpdir.isEmpty())
         env.insert("TMPDIR", tmpdir);
-        outil.setProcessEnvironment(env);
-    }
-    outil.start(SERIE_DONNEES, QStringList{donnees, sortie} + reglages);
+    // LeakSanitizer cannot work in a traced process.
+    if (!lanceur.isEmpty())
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    outil.setProcessEnvironment(env);
+    const QStringList commande = lanceur + QStringList{SERIE_DONNEES, donnees, sortie} + reglages;
+    outil.start(commande.first(), commande.mid(1));
     const bool fini = outil.waitForFinished(60000);
     if (const QByteArray erreurs = outil.readAllStandardError(); erreurs.contains("SUMMARY: "))
         ADD_FAILURE() << test_support::fin_processus(outil, fini, erreurs) << "\n"
@@ -641,6 +646,60 @@ TEST(serie, noms_que_le_disque_confond) {
         << qPrintable(r.alertes.value(0));
 }
 
+// A stick pulled out during a run (its driver ends: every call on it fails,
+// "not connected"): the run stops at once, never waiting for the disk, the
+// records left each told not made with the reason, which the summary tells
+// once; no file is said moved, and those told made are on the stick, whole,
+// when it is plugged in again.
+TEST(serie, disque_debranche_pendant_la_serie) {
+    const QString d = test_support::dossier_test(), point = d + "/cle";
+    static test_support::disque_exfat* cle = nullptr;
+    test_support::disque_exfat disque(point);
+    if (!disque.absent().isEmpty())
+        GTEST_SKIP() << qPrintable(disque.absent());
+    cle = &disque;
+    static std::atomic<int> ecrits{0};
+    ecrits = 0;
+    bibliotheque_v1::essai_avant_renommage = [](const QByteArray&) {
+        if (++ecrits == 100) {
+            EXPECT_TRUE(cle->debranche());
+        }
+    };
+    const auto retour = qScopeGuard([] { bibliotheque_v1::essai_avant_renommage = nullptr; });
+    participants::presentateur_essai dialogues;
+    dialogues.reponses = {point};
+    participants::lecteur_alertes alertes;
+    alertes.attend();
+    csp_creer_plusieurs page;
+    page.popup_log->setCurrentIndex(1); // beside the data file, off the stick
+    page.fi_lecture_officiel = outils_donnees::fichier(enregistrements(3000, "c"));
+    QElapsedTimer chrono;
+    chrono.start();
+    page.creer_serie();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page.travail_en_cours; }, 60000));
+    EXPECT_LT(chrono.elapsed(), 30000);
+    const QString raison = "le disque ou le partage réseau n'est plus connecté.";
+    const QStringList rapport =
+        QString::fromUtf8(lit(d + "/donnees.log")).split('\n', Qt::SkipEmptyParts);
+    const QStringList faits = rapport.filter(QRegularExpression(" OK$"));
+    EXPECT_EQ(rapport.size(), 3000);
+    EXPECT_EQ(rapport.filter(QRegularExpression(" non créé\u00A0: " + raison + "$")).size(),
+              3000 - faits.size());
+    EXPECT_LT(faits.size(), 100);
+    const QString bilan = alertes.textes.value(0);
+    EXPECT_TRUE(bilan.contains(QRegularExpression("La création a été interrompue à la ligne "
+                                                  "\\d+\u00A0: " +
+                                                  raison + "\n")))
+        << qPrintable(bilan);
+    EXPECT_TRUE(bilan.contains(QString::number(3000 - faits.size()) + " erreurs"))
+        << qPrintable(bilan);
+    ASSERT_TRUE(disque.remonte()) << qPrintable(disque.absent());
+    for (const QString& ligne : faits) {
+        const QString nom = ligne.section(' ', 3, 3);
+        EXPECT_TRUE(lit(point + "/" + nom).endsWith("%%EOF\r")) << qPrintable(nom);
+    }
+}
+
 // A TAB inside a quoted field of a comma or semicolon file is a fault of that
 // field: the record is refused at its own column and makes no file, in an
 // 8-bit encoding as in UTF-16 of either byte order, with or without the
@@ -975,23 +1034,46 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
     }
 }
 
-// A run needs the room and the descriptors of one file at a time: over
-// earlier files on a nearly full disk, each file that finds no room waits
-// for those before it to take their names (which frees the room of the files
-// they replace) and is written again; under a low descriptor limit, no more
-// files wait for their names than the limit leaves.
+// A run needs the room and the descriptors of one file at a time: under a
+// low descriptor limit, and with syncs that take their time, every record is
+// made, none told a failure of the disk or a foreign file for want of a
+// descriptor of the program's own; over earlier files on a nearly full disk,
+// each file that finds no room waits for those before it to take their names
+// (which frees the room of the files they replace) and is written again; on
+// a disk with no room at all, each record is told not made, once.
 TEST(serie, place_et_descripteurs) {
     const QString d = test_support::dossier_test(), s = d + "/sortie";
-    const auto faits = [](const issue_serie& r) {
-        return r.rapport.filter(QRegularExpression("^Ligne \\d+, fichier p\\d+\\.eps OK$")).size();
+    const QString strace = QStandardPaths::findExecutable("strace");
+    const auto faits = [](const issue_serie& r, const char* prefixe) {
+        return r.rapport
+            .filter(
+                QRegularExpression(QString("^Ligne \\d+, fichier %1\\d+\\.eps OK$").arg(prefixe)))
+            .size();
     };
-    {
-        const issue_serie r = serie(outils_donnees::fichier(enregistrements(3000, "p")),
-                                    {"popup_log=1", "cb_log=false"}, {}, RLIM_INFINITY, {}, 64);
-        EXPECT_EQ(faits(r), 3000);
-        EXPECT_EQ(r.resultats.size(), 3000);
+    // Each sync of a file waits 3 ms, of a folder 10 ms, where strace can
+    // make them.
+    QStringList lent;
+    if (!strace.isEmpty())
+        lent = QStringList{strace, "-f", "-qq", "--seccomp-bpf", "-o", "/dev/null"} +
+               QString("-e trace=fdatasync,fsync -e inject=fdatasync:delay_enter=3000 "
+                       "-e inject=fsync:delay_enter=10000")
+                   .split(' ');
+    const struct {
+        rlim_t descripteurs;
+        int enregistrements;
+    } limites[] = {{64, 3000}, {20, 600}, {1024, 2000}};
+    for (const auto& l : limites) {
+        const QString donnees = outils_donnees::fichier(enregistrements(l.enregistrements, "p"));
+        // Twice: the second over the first's files, each looked at first.
+        for (int fois = 0; fois < 2; ++fois) {
+            const issue_serie r = serie(donnees, {"popup_log=1", "cb_log=false"}, {}, RLIM_INFINITY,
+                                        {}, l.descripteurs, lent);
+            EXPECT_EQ(faits(r, "p"), l.enregistrements)
+                << l.descripteurs << " " << fois << qPrintable(r.rapport.mid(0, 3).join('\n'));
+            EXPECT_EQ(r.resultats.size(), l.enregistrements);
+        }
+        QDir(s).removeRecursively();
     }
-    QDir(s).removeRecursively();
     QDir().mkpath(s);
     QProcess montage;
     montage.start("mount", {"-t", "tmpfs", "-o", "size=4m", "tmpfs", s});
@@ -1005,9 +1087,26 @@ TEST(serie, place_et_descripteurs) {
     QFile remplissage(s + "/remplissage");
     ASSERT_TRUE(remplissage.open(QIODevice::WriteOnly) &&
                 remplissage.write(QByteArray(disque.bytesAvailable() - 128 * 1024, 'x')) > 0);
-    remplissage.close();
+    remplissage.flush();
     const issue_serie r = serie(donnees, {"popup_log=1", "cb_log=false"});
-    EXPECT_EQ(faits(r), 100) << qPrintable(r.rapport.join('\n'));
+    EXPECT_EQ(faits(r, "p"), 100) << qPrintable(r.rapport.join('\n'));
+    // No room at all: new files are each told not made, and so is the run.
+    while (remplissage.write(QByteArray(4096, 'x')) > 0 && remplissage.flush())
+        ;
+    remplissage.close();
+    const issue_serie plein =
+        serie(outils_donnees::fichier(enregistrements(20, "z")), {"popup_log=1", "cb_log=true"});
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(plein.rapport.value(i), QString("Ligne %1, fichier z%2.eps non créé\u00A0: "
+                                                  "Impossible d'écrire le fichier « %3/z%2.eps » : "
+                                                  "le disque est plein.")
+                                              .arg(i + 1)
+                                              .arg(i)
+                                              .arg(s));
+    EXPECT_TRUE(plein.alertes.value(0).startsWith(
+        "Aucun fichier eps ou pdf n'a été généré\\ndans le répertoire spécifié\\n\\n20 erreurs "
+        "ont été détectées."))
+        << qPrintable(plein.alertes.join('\n'));
 }
 
 // A process killed at the worst moment, files written under their temporary
@@ -1072,12 +1171,15 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
                                 "unique_ch_prix=1,50"};
     const struct {
         const char* programme;
-        QByteArray donnees;    // for a run
-        const char* injection; // strace's
-        int fermeture_ratee;   // the close of the n-th file written fails
+        QByteArray donnees;          // for a run
+        const char* injection;       // strace's
+        const char* fermeture_ratee; // the close of the file holding this fails
         int code;
         QStringList alertes; // not looked at when empty
         QStringList rapport; // likewise
+        // Into a folder that may be written and not read, the report among
+        // the results, as another user: its whole file system is synced.
+        bool depot = false;
     } cas[] = {
         {FORMULAIRE_UNIQUE, {}, nullptr, 0, 0, {}, {}},
         {SERIE_DONNEES,
@@ -1099,7 +1201,7 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
         {FORMULAIRE_UNIQUE,
          {},
          nullptr,
-         1,
+         "%%Title: (unique.eps",
          1,
          {"Impossible d'écrire le fichier « " + d + "/unique.eps » : le disque est plein."},
          {}},
@@ -1113,13 +1215,14 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
           "disque\u00A0: " +
           eio},
          {}},
-        // The first sync of each thread fails: some files, never all.
-        {SERIE_DONNEES, enregistrements(17, "f"), "fdatasync:error=EIO:when=1", 0, 0, {}, {}},
+        // The first sync of each thread fails: some files, never all (at
+        // most 64 syncs run at once).
+        {SERIE_DONNEES, enregistrements(200, "f"), "fdatasync:error=EIO:when=1", 0, 0, {}, {}},
         {SERIE_DONNEES,
          bon + QByteArray(bon).replace("code1", "code4") +
              QByteArray(bon).replace("code1", "code5"),
          nullptr,
-         2,
+         "%%Title: (code4.eps",
          0,
          {},
          {"Ligne 1, fichier code1.eps OK",
@@ -1143,6 +1246,20 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
         // Each sync of the folder lasts: the names given meanwhile wait for
         // the next.
         {SERIE_DONNEES, enregistrements(400, "l"), "fsync:delay_exit=20000", 0, 0, {}, {}},
+        {SERIE_DONNEES,
+         enregistrements(2, "w"),
+         "syncfs:error=EIO",
+         0,
+         0,
+         {"2 fichiers eps ou pdf ont été générés\\ndans le répertoire spécifié\\n\\nAucune erreur "
+          "n'a été détectée.\\n\\nLes fichiers générés sont en place, mais le répertoire des "
+          "résultats n'a pas pu être écrit sur le disque\u00A0: " +
+          eio + "\\n\\nLe fichier de rapport «\u00A0" + s +
+          "/donnees.log\u00A0» a été enregistré, mais son répertoire n'a pas pu être écrit sur le "
+          "disque\u00A0: " +
+          eio},
+         {},
+         true},
     };
     // strace -f: "PID call(arguments) = result<path>", a call split over two
     // lines where another thread's came between, one strace made last
@@ -1154,15 +1271,23 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
         debut(R"(^(\d+) +(.*) <unfinished \.\.\.>$)"),
         suite(R"(^(\d+) +<\.\.\. \w+ resumed>(.*)$)"), pid(R"(^\d+ +)");
     for (const auto& c : cas) {
-        const QString quoi = QString(c.programme).section('/', -1) + " " + c.injection + " " +
-                             QString::number(c.fermeture_ratee);
+        const QString quoi =
+            QString(c.programme).section('/', -1) + " " + c.injection + " " + c.fermeture_ratee;
         QDir(s).removeRecursively();
         QDir().mkpath(s);
         for (const char* nom : {"sortie/code1.eps", "unique.eps", "donnees.log"})
             outils_donnees::fichier(ancien, nom);
-        const QStringList arguments =
+        QStringList arguments =
             c.donnees.isEmpty() ? unique
                                 : QStringList{outils_donnees::fichier(c.donnees), s, "popup_log=1"};
+        QString programme = c.programme;
+        if (c.depot) {
+            if (!test_support::sans_autres_utilisateurs(programme).empty())
+                continue;
+            programme = test_support::programme_pour_tous(programme);
+            ::chmod(QFile::encodeName(s).constData(), 0333);
+            arguments.last() = "popup_log=2";
+        }
         QStringList options = {
             "-f",
             "-o",
@@ -1177,6 +1302,9 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             "trace=openat,write,close,fsync,fdatasync,syncfs,rename,renameat,renameat2"};
         if (c.injection)
             options << "-e" << QString("inject=%1").arg(c.injection);
+        if (c.depot)
+            options << "-u"
+                    << "nobody";
         QProcess outil;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // LeakSanitizer cannot work in a traced process; the sanitizers'
@@ -1185,11 +1313,10 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
                    env.value("ASAN_OPTIONS") + ":detect_leaks=0:verify_asan_link_order=0");
         if (c.fermeture_ratee) {
             env.insert("LD_PRELOAD", FERMETURE_RATEE);
-            env.insert("VALDORIN_FERMETURE_RATEE", "/.valdorin-inacheve-");
-            env.insert("VALDORIN_FERMETURE_RANG", QString::number(c.fermeture_ratee));
+            env.insert("VALDORIN_FERMETURE_RATEE", c.fermeture_ratee);
         }
         outil.setProcessEnvironment(env);
-        outil.start(strace, options + QStringList{c.programme} + arguments);
+        outil.start(strace, options + QStringList{programme} + arguments);
         ASSERT_TRUE(outil.waitForFinished(60000));
         if (const QByteArray erreurs = outil.readAllStandardError(); erreurs.contains("ptrace"))
             GTEST_SKIP() << erreurs.toStdString();
@@ -1207,8 +1334,9 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
         // whose sync failed is no synced folder.
         const QByteArray injection = c.injection;
         const bool fichier_synchronise =
-                       !injection.startsWith("fdatasync:error") && c.fermeture_ratee == 0,
-                   dossier_synchronise = !injection.startsWith("fsync:error");
+                       !injection.startsWith("fdatasync:error") && !c.fermeture_ratee,
+                   dossier_synchronise = !injection.startsWith("fsync:error") &&
+                                         !injection.startsWith("syncfs:error");
         if (c.donnees.isEmpty()) {
             EXPECT_EQ(lit(d + "/unique.eps") == ancien, !fichier_synchronise) << qPrintable(quoi);
         }
@@ -1221,8 +1349,8 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             ASSERT_TRUE(m.hasMatch()) << qPrintable(alertes.join('\n'));
             const int faits = m.captured(1).toInt(),
                       rates = m.captured(2) == "Une" ? 1 : m.captured(2).toInt();
-            EXPECT_EQ(faits + rates, 17);
-            EXPECT_GE(faits, 17 - 8);
+            EXPECT_EQ(faits + rates, 200);
+            EXPECT_GE(faits, 200 - 64);
             EXPECT_EQ(QDir(s).entryList({"f*.eps"}, QDir::Files).size(), faits);
         }
         // A folder's sync covers the names given in it before the sync began:
@@ -1275,8 +1403,9 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
                 ecrits.insert(fichier);
             } else if (m.captured(1) == "syncfs") {
                 // It would write, and report the failures of, every
-                // program's files of its file system.
-                ADD_FAILURE() << qPrintable(quoi) << qPrintable(ligne);
+                // program's files of its file system: only where the folder
+                // cannot be read.
+                EXPECT_TRUE(c.depot) << qPrintable(quoi) << qPrintable(ligne);
             } else if (m.captured(1) == "fsync" && renommes.contains(fichier)) {
                 couverts[fichier] =
                     std::max(couverts.value(fichier), au_debut.value_or(renommes.value(fichier)));

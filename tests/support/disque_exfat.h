@@ -13,6 +13,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace test_support {
@@ -50,6 +56,41 @@ public:
 
     // Why no disk is mounted; empty when one is.
     const QString& absent() const { return raison_; }
+
+    // Pulls the stick out: its driver ends at once, and every call on the
+    // disk fails from then on ("not connected"), as on a stick pulled out or
+    // a share whose server is gone. remonte() plugs it in again. Only
+    // system calls, so that any thread may pull it.
+    bool debranche() {
+        const QByteArray point = QFile::encodeName(point_);
+        DIR* processus = ::opendir("/proc");
+        if (!processus)
+            return false;
+        bool fait = false;
+        while (const dirent* entree = ::readdir(processus)) {
+            const pid_t pid = static_cast<pid_t>(std::atoi(entree->d_name));
+            char chemin[64];
+            std::snprintf(chemin, sizeof chemin, "/proc/%d/cmdline", static_cast<int>(pid));
+            const int fd = pid > 0 ? ::open(chemin, O_RDONLY | O_CLOEXEC) : -1;
+            if (fd < 0)
+                continue;
+            char ligne[4096] = {};
+            const ssize_t n = ::read(fd, ligne, sizeof ligne - 1);
+            ::close(fd);
+            // Its arguments, each ended by a NUL: the driver, the device,
+            // the mount point last.
+            const QList<QByteArray> arguments = QByteArray(ligne, n > 0 ? n : 0).split('\0');
+            if (arguments.size() < 3 || !arguments.first().endsWith("exfat-fuse") ||
+                arguments.value(arguments.size() - 2) != point)
+                continue;
+            ::kill(pid, SIGKILL);
+            for (int attente = 0; attente < 500 && ::kill(pid, 0) == 0; ++attente)
+                ::usleep(10000);
+            fait = true;
+        }
+        ::closedir(processus);
+        return fait;
+    }
 
     // Unmounts the disk and mounts it again, so that what is read next
     // comes from the disk and not from what the system and the driver kept

@@ -1,24 +1,23 @@
-// Preloaded into a test program (LD_PRELOAD): the close of a file whose path
-// holds the text VALDORIN_FERMETURE_RATEE, the VALDORIN_FERMETURE_RANG-th such
-// close (the first by default), closes the file and then fails with ENOSPC,
-// as a network share does when its server found no room for bytes that every
-// write and sync before had taken.
-#include <atomic>
+// Preloaded into a test program (LD_PRELOAD): the close of a temporary file
+// of the program that holds the text VALDORIN_FERMETURE_RATEE closes the file
+// and then fails with ENOSPC, as a network share does when its server found
+// no room for bytes that every write and sync before had taken.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 
-std::atomic<int> fermetures{0};
-
 bool a_faire_echouer(int fd) {
-    const char* motif = std::getenv("VALDORIN_FERMETURE_RATEE");
-    if (!motif || !*motif)
+    const char* texte = std::getenv("VALDORIN_FERMETURE_RATEE");
+    if (!texte || !*texte)
         return false;
     char lien[64];
     char chemin[4096];
@@ -27,22 +26,29 @@ bool a_faire_echouer(int fd) {
     if (n <= 0)
         return false;
     chemin[n] = '\0';
-    if (!std::strstr(chemin, motif))
+    if (!std::strstr(chemin, "/.valdorin-inacheve-"))
         return false;
-    const char* rang = std::getenv("VALDORIN_FERMETURE_RANG");
-    return fermetures.fetch_add(1) + 1 == (rang ? std::atoi(rang) : 1);
+    // Read through another descriptor: this one may be open for writing only.
+    const int lecture = ::open(lien, O_RDONLY | O_CLOEXEC);
+    if (lecture < 0)
+        return false;
+    std::string contenu;
+    char bloc[65536];
+    for (ssize_t lus; (lus = ::read(lecture, bloc, sizeof bloc)) > 0;)
+        contenu.append(bloc, static_cast<std::size_t>(lus));
+    ::syscall(SYS_close, lecture);
+    return contenu.find(texte) != std::string::npos;
 }
 
 } // namespace
 
 extern "C" int close(int fd) {
-    using fermeture = int (*)(int);
-    static const auto vraie = reinterpret_cast<fermeture>(::dlsym(RTLD_NEXT, "close"));
     const bool echec = a_faire_echouer(fd);
-    const int resultat = vraie(fd);
-    if (resultat == 0 && echec) {
+    if (::syscall(SYS_close, fd) != 0)
+        return -1;
+    if (echec) {
         errno = ENOSPC;
         return -1;
     }
-    return resultat;
+    return 0;
 }

@@ -1,9 +1,13 @@
 #include "bibliotheque_v1.h"
+#include "ecriture_fichiers.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace bibliotheque_v1;
 
@@ -125,4 +129,47 @@ TEST(TexteDivers, MsgdebugIsSilentButReachesTheHook) {
     msgdebug_hook = nullptr;
     msgdebug("rien");
     EXPECT_EQ(recus, QStringList{"erreur en filetype_table"});
+}
+
+// What a disk, a stick or a share can answer is told in French; whether it
+// says the disk is gone, or may be, decides whether a run stops. Any other
+// error keeps its number.
+TEST(RaisonsSysteme, EachErrorOfADiskOrAShareIsToldInFrench) {
+    const struct {
+        int erreur;
+        const char* raison;
+        bool perdu, peut_etre;
+    } cas[] = {
+        {EIO, "le disque a signalé une erreur de lecture ou d'écriture.", false, true},
+        {ENODEV, "le disque n'est plus là\u00A0: il a peut-être été retiré.", true, true},
+        {ENXIO, "le disque n'est plus là\u00A0: il a peut-être été retiré.", true, true},
+        {ENOMEDIUM, "le lecteur ne contient aucun disque.", true, true},
+        {ETIMEDOUT, "le disque ou le partage réseau ne répond pas.", true, true},
+        {ENOTCONN, "le disque ou le partage réseau n'est plus connecté.", true, true},
+        {ESTALE, "le partage réseau ne reconnaît plus ce fichier ou son dossier.", false, true},
+        {EHOSTDOWN, "le serveur du partage réseau est arrêté.", true, true},
+        {EHOSTUNREACH, "le serveur du partage réseau est injoignable.", true, true},
+        {ECONNRESET, "la connexion au partage réseau a été coupée.", true, true},
+        {ECONNABORTED, "la connexion au partage réseau a été coupée.", true, true},
+        {EREMOTEIO, "le serveur du partage réseau a signalé une erreur de lecture ou d'écriture.",
+         false, true},
+        {EMFILE, "le programme a trop de fichiers ouverts à la fois.", false, false},
+        {ENFILE, "le système a trop de fichiers ouverts à la fois.", false, false},
+        {ENOMEM, "la mémoire disponible ne suffit pas.", false, false},
+        {EBUSY, "le fichier ou le disque est occupé.", false, false},
+        {ETXTBSY, "le fichier est utilisé par un programme en cours d'exécution.", false, false},
+        {EAGAIN, "le disque ou le partage réseau est momentanément indisponible.", false, false},
+        {ENOSPC, "le disque est plein.", false, false},
+        {EXDEV, nullptr, false, false},
+    };
+    for (const auto& c : cas) {
+        const QString raison = c.raison ? QString::fromUtf8(c.raison)
+                                        : QString("erreur système %1 (%2).")
+                                              .arg(c.erreur)
+                                              .arg(QString::fromLocal8Bit(std::strerror(c.erreur)));
+        EXPECT_EQ(raison_systeme(c.erreur), raison) << c.erreur;
+        EXPECT_EQ(raison_systeme(erreur_dossier_non_ecrit | c.erreur), raison) << c.erreur;
+        EXPECT_EQ(disque_perdu(c.erreur), c.perdu) << c.erreur;
+        EXPECT_EQ(disque_peut_etre_perdu(c.erreur), c.peut_etre) << c.erreur;
+    }
 }
