@@ -939,8 +939,9 @@ std::condition_variable porte;
 int ouvertures = 0;
 std::atomic<int> libres{0}, passees{0}, sur_la_fenetre{0};
 std::thread::id fenetre;
-// Lets the first `libres` syncs of the run's files through, then holds the
-// others until the gate next opens; the folder's and the report's pass.
+// Lets the syncs of the run's files of the first `libres` records through
+// (their title tells the record: "c0" to "c99"), then holds the others until
+// the gate next opens; the folder's and the report's pass.
 void retient(int fd) {
     if (std::this_thread::get_id() == fenetre)
         ++sur_la_fenetre;
@@ -949,7 +950,11 @@ void retient(int fd) {
     if (::readlink(lien.constData(), chemin, sizeof chemin - 1) <= 0 ||
         !QByteArray(chemin).contains("/.valdorin-inacheve-"))
         return;
-    if (libres.fetch_sub(1) > 0) {
+    QFile fichier(QString::fromLatin1(lien));
+    const QByteArray debut = fichier.open(QIODevice::ReadOnly) ? fichier.read(4096) : QByteArray();
+    const qsizetype titre = debut.indexOf("%%Title: (c");
+    const QByteArray suite = debut.mid(titre + 11, 8);
+    if (titre >= 0 && suite.left(suite.indexOf('.')).toInt() < libres) {
         ++passees;
         return;
     }
