@@ -179,7 +179,8 @@ private:
     void decide(element& x, const QString& ligne, bool fait = false);
     // What a failed call on a file tells of the disk: true when the disk is
     // gone or no longer answers, which is then noted once for the run.
-    bool perdu(std::int32_t numero, int erreur);
+    // `fichier`, a file of the folder whose bytes the disk should have.
+    bool perdu(std::int32_t numero, int erreur, const QByteArray& fichier = QByteArray());
     void constate_panne(std::int32_t numero, int erreur);
     QString non_cree(const element& x, int erreur) const;
     QString ligne_panne(const element& x) const;
@@ -343,12 +344,12 @@ void coordinateur::constate_panne(std::int32_t numero, int erreur) {
     s_.nouvelles.notify_all();
 }
 
-bool coordinateur::perdu(std::int32_t numero, int erreur) {
+bool coordinateur::perdu(std::int32_t numero, int erreur, const QByteArray& fichier) {
     if (panne_)
         return true;
     // An error that may be one file's alone: the folder itself is asked.
     if (bibliotheque_v1::disque_perdu(erreur) ||
-        (bibliotheque_v1::disque_peut_etre_perdu(erreur) && s_.dossier.repond() != 0)) {
+        (bibliotheque_v1::disque_peut_etre_perdu(erreur) && s_.dossier.repond(fichier) != 0)) {
         constate_panne(numero, erreur);
         return true;
     }
@@ -506,7 +507,7 @@ bool coordinateur::nomme_prets() {
             progres = true;
         }
         if (x.resultat != 0 || panne_) {
-            if (!panne_ && !perdu(x.numero, x.resultat))
+            if (!panne_ && !perdu(x.numero, x.resultat, x.temporaire))
                 s_.dossier.supprime_systeme(x.temporaire);
             decide(x, panne_ ? ligne_panne(x) : non_cree(x, x.resultat));
             ++a_nommer_;
@@ -545,7 +546,7 @@ bool coordinateur::nomme_prets() {
             decide(x, non_cree(x, EMFILE));
             continue;
         }
-        if (perdu(x.numero, erreur)) {
+        if (perdu(x.numero, erreur, x.temporaire)) {
             decide(x, ligne_panne(x));
             continue;
         }
@@ -628,7 +629,8 @@ bool coordinateur::dossier_fini() {
             premier = p->numero;
             break;
         }
-    const bool disque_perdu = erreur != 0 && perdu(premier, erreur);
+    const bool disque_perdu =
+        erreur != 0 && perdu(premier, erreur, QFile::encodeName(dernier_nom_));
     const QString raison = erreur != 0 ? bibliotheque_v1::raison_systeme(erreur) : QString();
     for (const element_ptr& p : ordre_) {
         element& x = *p;
@@ -637,7 +639,7 @@ bool coordinateur::dossier_fini() {
         const int probleme = erreur != 0 ? erreur : x.erreur_confirmation;
         if (probleme == 0) {
             decide(x, lignes_rapport::fait(x.numero, x.nom), true);
-        } else if (disque_perdu || perdu(x.numero, probleme)) {
+        } else if (disque_perdu || perdu(x.numero, probleme, QFile::encodeName(x.nom))) {
             decide(x, ligne_panne(x));
         } else {
             // Made all the same: the file is in place.

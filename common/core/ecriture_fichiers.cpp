@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <tuple>
 #include <utility>
@@ -763,18 +764,39 @@ int dossier_ouvert::etat_chemin() const {
     return identite_de(etat) == identite_ ? 0 : erreur_dossier_deplace;
 }
 
-int dossier_ouvert::repond() const {
-    // A folder's state stays known to the system once the disk has gone: a
-    // file is made there and removed, which asks the disk. Only the errors
-    // that say the disk is gone or does not answer count: one that finds no
-    // room, say, comes from a disk that answers.
+int dossier_ouvert::repond(const QByteArray& fichier) const {
+    // A folder's state, and what was read of its files, stay known to the
+    // system once the disk has gone: the disk itself is asked. Only the
+    // errors that say it is gone or does not answer count: one that finds
+    // no room, say, comes from a disk that answers.
     const auto reponse = [](int erreur) { return disque_peut_etre_perdu(erreur) ? erreur : 0; };
     struct stat etat = {};
     if (::fstat(fd_, &etat) != 0)
         return reponse(errno);
+    // The first block of a file of it, read past the system's cache, where
+    // the file system allows it.
+    if (!fichier.isEmpty()) {
+        const int fd = ::openat(fd_, fichier.constData(),
+                                O_RDONLY | O_DIRECT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            constexpr std::size_t bloc = 4096;
+            void* tampon = nullptr;
+            int erreur = 0;
+            if (::posix_memalign(&tampon, bloc, bloc) == 0) {
+                erreur = ::pread(fd, tampon, bloc, 0) < 0 ? errno : 0;
+                std::free(tampon);
+            }
+            ::close(fd);
+            if (const int disque = reponse(erreur))
+                return disque;
+        } else if (const int disque = reponse(errno)) {
+            return disque;
+        }
+    }
+    // A file made there and removed.
     const QByteArray sonde = nom_temporaire();
-    const int fd =
-        ::openat(fd_, sonde.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::openat(fd_, sonde.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return reponse(errno);
     ::close(fd);
@@ -905,7 +927,7 @@ int dossier_ouvert::nomme(const QByteArray& temporaire, const QString& nom,
     const QByteArray destination = QFile::encodeName(nom);
     if (destination.isEmpty() || destination.contains('/'))
         return EINVAL;
-    return explique(nomme_systeme(temporaire, destination, nom, garde));
+    return explique(nomme_systeme(temporaire, destination, nom, garde), temporaire);
 }
 
 int dossier_ouvert::confirme_nom(const QString& nom) const {
@@ -916,13 +938,17 @@ int dossier_ouvert::synchronise(const QString& nom) const {
     return synchronise_dossier(fd_, QByteArray(), QFile::encodeName(nom));
 }
 
-int dossier_ouvert::explique(int erreur) const {
+int dossier_ouvert::explique(int erreur, const QByteArray& fichier) const {
     if (erreur != ENOENT && erreur != EINVAL)
         return erreur;
     // A stick pulled out answers a rename "no such file": only a folder
     // still in place on a disk that answers refused the name.
-    if (const int disque = repond())
+    if (const int disque = repond(fichier))
         return disque;
+    // The kernel's FAT driver refuses a name with "invalid argument": "no
+    // such file" there is a folder it could not read.
+    if (erreur == ENOENT && fat_ && !fichier.isEmpty())
+        return EIO;
     return en_place() ? erreur_nom_refuse : erreur;
 }
 

@@ -142,9 +142,11 @@ public:
     // or the share no longer answers).
     int etat_chemin() const;
     // Whether the folder's disk still answers: 0, or the error that says it
-    // is gone or does not answer. A file is made there and removed: a
-    // folder's state stays known to the system once its disk has gone.
-    int repond() const;
+    // is gone or does not answer. The system keeps a folder's state, and
+    // what it read of its files, once the disk has gone: the first block of
+    // its file `fichier`, when given, is read past the system's cache, and a
+    // file is made there and removed.
+    int repond(const QByteArray& fichier = QByteArray()) const;
 
     // What lies at `nom`, a link not followed: 0 with `etat` filled, or the
     // error number (ENOENT: nothing).
@@ -219,10 +221,10 @@ public:
     void supprime(const QString& nom) const;
     // Removes the file whose system name is `nom`.
     void supprime_systeme(const QByteArray& nom) const;
-    // ENOENT or EINVAL from a call that made or named a file of the folder,
-    // while the folder is still in place on a disk that answers, is a name
-    // refused: erreur_nom_refuse.
-    int explique(int erreur) const;
+    // ENOENT or EINVAL from a call that made or named a file of the folder
+    // (the file `fichier` when there is one), while the folder is still in
+    // place on a disk that answers, is a name refused: erreur_nom_refuse.
+    int explique(int erreur, const QByteArray& fichier = QByteArray()) const;
 
 private:
     // Gives `destination` to the file `source` of the folder: a new name,
