@@ -25,11 +25,15 @@ namespace {
 using bibliotheque_v1::dossier_ouvert;
 using bibliotheque_v1::identite_fichier;
 
-// Syncs in flight at once, at most. A journaled file system serves the
-// syncs that wait together with one commit, so that many must wait
-// together for a run to go as fast as one sync of the whole disk would;
-// each holds a descriptor.
-constexpr int syncs_simultanees = 64;
+// Syncs in flight at once, at most, each holding a descriptor. A journaled
+// file system serves the syncs that wait together with one commit, so that
+// many must wait together for a run to go as fast as one sync of the whole
+// disk would (Btrfs, whose syncs each commit a log of their own, as many as
+// a thousand), and the more so beside another writer. A FUSE driver often
+// serves one request at a time: there the syncs gain nothing from waiting
+// together, and every other call, a stop's names too, waits behind them.
+constexpr int syncs_simultanees = 1024;
+constexpr int syncs_simultanees_fuse = 16;
 // A sync that lasts longer has waited for the disk: the syncs then spread
 // over several threads. Syncs that wait for nothing (data already written)
 // stay on one.
@@ -301,7 +305,8 @@ bool coordinateur::ouvre() {
         // folder's sync and of a look at a file are set aside.
         const qsizetype libres = bibliotheque_v1::descripteurs_libres();
         const qsizetype reserve = std::min<qsizetype>(16, libres / 4) + 2;
-        budget_ = static_cast<int>(std::clamp<qsizetype>(libres - reserve, 1, syncs_simultanees));
+        budget_ = static_cast<int>(std::clamp<qsizetype>(
+            libres - reserve, 1, s_.dossier.fuse() ? syncs_simultanees_fuse : syncs_simultanees));
     }
     const std::lock_guard<std::mutex> garde(s_.verrou);
     s_.ouv = erreur == 0 ? ecriture_serie::ouverture::faite : ecriture_serie::ouverture::echouee;

@@ -739,6 +739,7 @@ int dossier_ouvert::ouvre(const QString& chemin) {
     const bool connu = ::fstatfs(fd_, &systeme) == 0;
     en_memoire_ = connu && (systeme.f_type == TMPFS_MAGIC || systeme.f_type == RAMFS_MAGIC);
     fat_ = connu && systeme.f_type == MSDOS_SUPER_MAGIC;
+    fuse_ = connu && systeme.f_type == FUSE_SUPER_MAGIC;
     comparaison_.reset();
     chemin_ = chemin.endsWith(u'/') ? chemin : chemin + u'/';
     chemin_systeme_ = QFile::encodeName(chemin_);

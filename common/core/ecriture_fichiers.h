@@ -133,6 +133,9 @@ public:
     // cluster in its folder's entry: a file renamed there must be synced
     // again under its new name (see confirme_nom).
     bool fat() const { return fat_; }
+    // Whether a FUSE driver serves it, which may serve one request at a
+    // time.
+    bool fuse() const { return fuse_; }
     // The path the folder was opened by, ending with "/".
     const QString& chemin() const { return chemin_; }
     // Whether the path still names the folder held open.
@@ -242,6 +245,7 @@ private:
 
     bool en_memoire_ = false;
     bool fat_ = false;
+    bool fuse_ = false;
     int fd_ = -1;
     QString chemin_;
     QByteArray chemin_systeme_;

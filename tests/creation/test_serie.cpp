@@ -1220,8 +1220,8 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
           "disque\u00A0: " +
           eio},
          {}},
-        // The first sync of each thread fails: some files, never all (at
-        // most 64 syncs run at once).
+        // The first sync of each thread fails: some files, never all (under
+        // 64 descriptors, fewer than 64 syncs run at once).
         {SERIE_DONNEES, enregistrements(200, "f"), "fdatasync:error=EIO:when=1", 0, 0, {}, {}},
         {SERIE_DONNEES,
          bon + QByteArray(bon).replace("code1", "code4") +
@@ -1311,6 +1311,11 @@ TEST(serie, fichiers_sur_le_disque_avant_d_etre_annonces) {
             options << "-u"
                     << "nobody";
         QProcess outil;
+        if (c.injection && QByteArray(c.injection).endsWith(":when=1"))
+            outil.setChildProcessModifier([] {
+                const rlimit ouverts{64, 64};
+                ::setrlimit(RLIMIT_NOFILE, &ouverts);
+            });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         // LeakSanitizer cannot work in a traced process; the sanitizers'
         // runtime comes after the library preloaded.
