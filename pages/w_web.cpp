@@ -7,6 +7,8 @@
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 
+#include <csignal>
+
 namespace {
 
 // One tick of the kept answer: a second.
@@ -60,7 +62,16 @@ bool w_web::test() {
 }
 
 bool w_web::etat_reseau_systeme() {
-    if (QNetworkInformation::loadDefaultBackend()) {
+    // The load may bring Qt 6.8's GLib backend (where NetworkManager does not
+    // answer), whose network monitor makes GLib's first socket: GLib then sets
+    // SIGPIPE to SIG_IGN for the whole process, which the programs started
+    // from here would keep. SIGPIPE's action is put back as it was.
+    struct sigaction sigpipe = {};
+    const bool lu = ::sigaction(SIGPIPE, nullptr, &sigpipe) == 0;
+    const bool charge = QNetworkInformation::loadDefaultBackend();
+    if (lu)
+        ::sigaction(SIGPIPE, &sigpipe, nullptr);
+    if (charge) {
         if (const QNetworkInformation* information = QNetworkInformation::instance()) {
             if (information->supports(QNetworkInformation::Feature::Reachability)) {
                 const auto etat = information->reachability();

@@ -1,5 +1,6 @@
 #include "signaux_fin.h"
 
+#include <QAbstractEventDispatcher>
 #include <QObject>
 #include <QSocketNotifier>
 
@@ -39,6 +40,29 @@ void recoit(int) {
 // of a PDF) get the default back.
 void ecriture_sans_lecteur(int) {}
 
+// Whether the program catches SIGPIPE: not when it was started with it
+// ignored.
+bool sigpipe_pris = false;
+
+void prend_sigpipe() {
+    struct sigaction action = {};
+    action.sa_handler = ecriture_sans_lecteur;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+
+// A library may set SIGPIPE to SIG_IGN for the whole process once it runs:
+// GLib does when it first makes a socket (the connection test puts the
+// action back right after the one load known to do it, Qt 6.8's GLib
+// network backend). Whatever replaced it, the handler is put back.
+void reprend_sigpipe() {
+    struct sigaction actuelle = {};
+    if (sigpipe_pris && ::sigaction(SIGPIPE, nullptr, &actuelle) == 0 &&
+        actuelle.sa_handler != ecriture_sans_lecteur)
+        prend_sigpipe();
+}
+
 } // namespace
 
 void installe() {
@@ -61,8 +85,8 @@ void installe() {
     }
     struct sigaction avant = {};
     if (::sigaction(SIGPIPE, nullptr, &avant) == 0 && avant.sa_handler != SIG_IGN) {
-        action.sa_handler = ecriture_sans_lecteur;
-        ::sigaction(SIGPIPE, &action, nullptr);
+        sigpipe_pris = true;
+        prend_sigpipe();
     }
 }
 
@@ -78,6 +102,14 @@ void surveille(QObject* proprietaire, std::function<void()> fin) {
         }
         fin();
     });
+    // Whatever a library did to SIGPIPE while the loop handled its events
+    // (at start-up, in a dialog, later) is undone before the loop waits, so
+    // before it handles the next ones: one sigaction that reads, and one that
+    // writes only where the handler was replaced.
+    if (QAbstractEventDispatcher* repartiteur =
+            QAbstractEventDispatcher::instance(proprietaire->thread()))
+        QObject::connect(repartiteur, &QAbstractEventDispatcher::aboutToBlock, surveillant,
+                         &reprend_sigpipe);
 }
 
 int descripteur() {

@@ -20,8 +20,11 @@ namespace signaux_fin {
 void installe();
 
 // Runs `fin` on the event loop for each signal caught since `installe`, one
-// waiting already included, for as long as `proprietaire` lives. Does nothing
-// where `installe` has not run (the test programs) or once it watches.
+// waiting already included, for as long as `proprietaire` lives. From then
+// on too, SIGPIPE's handler, where a library replaced it (GLib ignores
+// SIGPIPE), is put back each time the loop has handled its events, before
+// it waits. Does nothing where `installe` has not run (the test programs) or
+// once it watches.
 void surveille(QObject* proprietaire, std::function<void()> fin);
 
 // For a wait before `surveille` watches (a later start's, for the program
