@@ -38,11 +38,16 @@ if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ ! -S "${XDG_RUNTIME_DIR:-/nonexis
     export DBUS_SESSION_BUS_ADDRESS=disabled:
 fi
 
+# Says $1 on the error output, where the run goes on: a notice that cannot be
+# written (the output closed, full, or a pipe with no reader left) never
+# stops the run.
+dit() { (trap '' PIPE && echo "$1" >&2) || true; }
+
 outil() { # tool, arguments...: runs it, or says that it is missing
     if command -v "$1" >/dev/null; then
         "$@" 9>&-
     else
-        echo "$1 manque : sa base n'est pas mise à jour." >&2
+        dit "$1 manque : sa base n'est pas mise à jour."
     fi
 }
 
@@ -185,7 +190,7 @@ verrouille() {
         exec 9>>"$verrou"
         if ! flock -n 9; then
             [ -n "$attend" ] ||
-                echo "Une autre installation ou désinstallation est en cours : celle-ci attend qu'elle se termine." >&2
+                dit "Une autre installation ou désinstallation est en cours : celle-ci attend qu'elle se termine."
             attend=1
             flock 9
         fi
@@ -254,7 +259,7 @@ reprend_installs() {
 
 installe() {
     if [ -n "${XDG_DATA_HOME:-}" ] && [ "$XDG_DATA_HOME" != "$donnees" ]; then
-        echo "Attention : XDG_DATA_HOME n'est pas $donnees : le bureau n'y cherchera pas le programme." >&2
+        dit "Attention : XDG_DATA_HOME n'est pas $donnees : le bureau n'y cherchera pas le programme."
     fi
     reprend_installs
     a_cote
@@ -308,7 +313,7 @@ installe() {
         mv -f -- "$travail_liste/mimeapps.list" "$cible"
         rm -rf -- "$travail_liste"
     else
-        echo "xdg-mime manque : le programme n'est pas l'application par défaut des fichiers d'état." >&2
+        dit "xdg-mime manque : le programme n'est pas l'application par défaut des fichiers d'état."
     fi
 }
 

@@ -6,8 +6,9 @@
 # On an X display with no session bus, as over ssh -X: none may be started.
 #   neuve        the entry, the file types as GIO reads them, the icons (the
 #                state files' too) and the window's; a clean rebuild, then a
-#                second install, and a third one that waits for the lock,
-#                taken back with no note, as an earlier version's
+#                second install, and more that wait for the lock (their
+#                error output a file, closed, full), taken back with no
+#                note, as an earlier version's
 #   habitee      the user's mimeapps.list and another program's entry; a
 #                default the user sets between two installs stays
 #   sans-caches  another program's entry and icon, no database; a list naming
@@ -210,14 +211,24 @@ for maison in neuve habitee sans-caches liee ancienne arretee demenagee; do
         verifie_installation "$construction"
         reconstruit
         bureau installe
-        # A run that finds another one holding the lock says so, and waits for it.
-        exec 8>>"$HOME/.invalid.valdorin.Valdorin-verrou" && flock 8
-        bash "$arbre/desktop/bureau.sh" installe "$construction" >/dev/null 2>"$tmp/attente" 8>&- &
-        for _ in $(seq 100); do [ -s "$tmp/attente" ] && break; sleep 0.1; done
-        sleep 0.5
-        kill -0 $! 2>/dev/null || echec "$maison : une installation n'a pas attendu celle en cours"
-        exec 8>&-
-        wait $! || echec "$maison : l'installation qui attendait a échoué"
+        # A run that finds another one holding the lock says so, and waits for
+        # it (in flock, a process of its own); so does one whose error output
+        # is closed or full, which cannot say so.
+        for erreurs in "$tmp/attente" fermee /dev/full; do
+            exec 8>>"$HOME/.invalid.valdorin.Valdorin-verrou" && flock 8
+            if [ "$erreurs" = fermee ]; then
+                bash "$arbre/desktop/bureau.sh" installe "$construction" >/dev/null 2>&- 8>&- &
+            else
+                bash "$arbre/desktop/bureau.sh" installe "$construction" >/dev/null 2>"$erreurs" 8>&- &
+            fi
+            for _ in $(seq 100); do
+                { pgrep -P $! -x flock || ! kill -0 $!; } >/dev/null 2>&1 && break
+                sleep 0.1
+            done
+            pgrep -P $! -x flock >/dev/null || echec "$maison : une installation n'a pas attendu celle en cours ($erreurs)"
+            exec 8>&-
+            wait $! || echec "$maison : l'installation qui attendait a échoué ($erreurs)"
+        done
         [ "$(cat "$tmp/attente")" = "Une autre installation ou désinstallation est en cours : celle-ci attend qu'elle se termine." ] ||
             echec "$maison : en attente : $(cat "$tmp/attente")"
         rm -r "$notes"
