@@ -134,10 +134,22 @@ if [ ! -f "$noyau/pret" ] || [ "$(cat "$noyau/pret")" != "$empreinte" ]; then
             { rm -f "$noyau"/*.deb; saute "apt-get download $paquet a échoué : $(tail -n 1 "$noyau/telechargement.log")"; }
     fi
     dpkg-deb -x "$noyau"/*.deb "$noyau/extrait" || echec "dpkg-deb -x a échoué"
-    version=$(ls "$noyau/extrait/lib/modules")
-    cp "$noyau/extrait/boot/vmlinuz-$version" "$noyau/vmlinuz" || echec "pas de vmlinuz-$version"
-    racine_modules="$noyau/extrait/lib/modules/$version"
-    [ -f "$racine_modules/modules.dep" ] || busybox depmod -b "$noyau/extrait" "$version" ||
+    # The modules lie under lib/modules (Debian 12) or, with /usr merged,
+    # under usr/lib/modules (Debian 13).
+    base=""
+    for dossier in "$noyau/extrait" "$noyau/extrait/usr"; do
+        [ -d "$dossier/lib/modules" ] && base=$dossier && break
+    done
+    [ -n "$base" ] || echec "pas de dossier lib/modules dans $paquet"
+    version=$(ls "$base/lib/modules")
+    racine_modules="$base/lib/modules/$version"
+    for image in "$noyau/extrait/boot/vmlinuz-$version" "$racine_modules/vmlinuz" ""; do
+        [ -f "$image" ] && break
+    done
+    [ -n "$image" ] && cp "$image" "$noyau/vmlinuz" || echec "pas de vmlinuz-$version"
+    # The package has no modules.dep (its installation makes it): busybox's
+    # depmod reads compressed modules too, and names them as they are.
+    [ -f "$racine_modules/modules.dep" ] || busybox depmod -b "$base" "$version" ||
         echec "depmod a échoué"
     # Every module after the modules it needs (modules.dep names them all).
     declare -A vus=()
@@ -153,7 +165,9 @@ if [ ! -f "$noyau/pret" ] || [ "$(cat "$noyau/pret")" != "$empreinte" ]; then
         ordre+=("$chemin")
     }
     for module in "${MODULES[@]}"; do
-        chemin=$(awk -v m="/$module.ko:" 'index($1, m) == length($1) - length(m) + 1 { print substr($1, 1, length($1) - 1); exit }' \
+        # Its path, compressed or not (.ko, .ko.xz, .ko.gz, .ko.zst).
+        chemin=$(awk -v m="/$module.ko" '{ c = substr($1, 1, length($1) - 1); n = c; sub(/\.(xz|gz|zst)$/, "", n) }
+            length(n) >= length(m) && substr(n, length(n) - length(m) + 1) == m { print c; exit }' \
             "$racine_modules/modules.dep")
         if [ -z "$chemin" ]; then
             grep -q "/$module.ko\$" "$racine_modules/modules.builtin" ||
@@ -165,9 +179,23 @@ if [ ! -f "$noyau/pret" ] || [ "$(cat "$noyau/pret")" != "$empreinte" ]; then
     mkdir -p "$noyau/initrd/bin" "$noyau/initrd/modules"
     cp "$busybox" "$noyau/initrd/bin/busybox"
     printf '%s' "$INIT" >"$noyau/initrd/init" && chmod 755 "$noyau/initrd/init"
+    # The modules go in uncompressed: busybox's insmod may not read an xz or
+    # zstd one (Debian 13's are xz), and the kernel then takes them from the
+    # file as they are. Without xz-utils, busybox's own unxz.
+    unxz=(xz -dc --)
+    command -v xz >/dev/null || ! "$busybox" --list | grep -qx unxz || unxz=("$busybox" unxz -c)
     for chemin in "${ordre[@]}"; do
-        cp "$racine_modules/$chemin" "$noyau/initrd/modules/"
-        basename "$chemin" >>"$noyau/initrd/modules/ordre"
+        nom=$(basename "$chemin")
+        case $nom in
+        *.ko.xz) lecture=("${unxz[@]}") ;;
+        *.ko.gz) lecture=(gzip -dc --) ;;
+        *.ko.zst) lecture=(zstd -qdc --) ;;
+        *) lecture=(cat --) ;;
+        esac
+        command -v "${lecture[0]}" >/dev/null || saute "${lecture[0]} manque (modules compressés de $paquet)"
+        "${lecture[@]}" "$racine_modules/$chemin" >"$noyau/initrd/modules/${nom%.ko*}.ko" ||
+            echec "le module $nom n'a pu être décompressé"
+        echo "${nom%.ko*}.ko" >>"$noyau/initrd/modules/ordre"
     done
     (cd "$noyau/initrd" && find . | cpio -o -H newc --quiet | gzip -1 >"$noyau/initrd.gz") ||
         echec "l'initramfs n'a pu être fait"
