@@ -220,6 +220,8 @@ public:
     // Waits at most `ms` milliseconds for the run's disk work to end:
     // whether it has.
     bool attend_disque(int ms);
+    // The application ends before the run's disk work: no more syncs begin.
+    void quitte_disque();
     // The report's name for the data file: its name without its last
     // extension, then ".log".
     static QString nom_rapport(const QString& fichier_donnees);

@@ -266,6 +266,11 @@ bool csp_creer_plusieurs::attend_disque(int ms) {
     return !ecriture || ecriture->attend(ms);
 }
 
+void csp_creer_plusieurs::quitte_disque() {
+    if (ecriture)
+        ecriture->quitte();
+}
+
 void csp_creer_plusieurs::cree_fichier_depuis_ligne(const QString& ligne, std::int32_t indice,
                                                     defaut_lecture defaut) {
     const std::int32_t numero = indice + 1;

@@ -115,6 +115,10 @@ struct ecriture_serie::etat {
     bool fin = false;
     bool complet = false;
     bool abandon = false;
+    // The process ends: no sync is begun any more, whatever it leaves
+    // undone (the report stays partial), so that only those in flight hold
+    // the process, whose calls the system cannot interrupt.
+    std::atomic<bool> sortie{false};
     // A sync has ended; one waited for the disk.
     bool evenement = false;
     bool disque_attendu = false;
@@ -277,7 +281,8 @@ void coordinateur::execute() {
             progres = dit_prets() || progres;
             progres = ecrit_suivants() || progres;
         } while (progres);
-        if ((fin_ || abandon_) && ordre_.empty() && !dossier_en_cours_)
+        if (((fin_ || abandon_) && ordre_.empty() && !dossier_en_cours_) ||
+            s_.sortie.load(std::memory_order_acquire))
             break;
     }
     termine();
@@ -460,6 +465,8 @@ bool coordinateur::ecrit_suivants() {
 void coordinateur::lance_sync(const element_ptr& x) {
     const std::shared_ptr<etat> e = e_;
     auto tache = [e, x] {
+        if (e->sortie.load(std::memory_order_acquire))
+            return;
         int prevu = sync_attente;
         if (!x->sync.compare_exchange_strong(prevu, sync_en_cours))
             return; // given up before it began
@@ -573,7 +580,8 @@ void coordinateur::lance_confirmation(const element_ptr& x) {
     s_.ouverts.fetch_add(1, std::memory_order_acq_rel);
     const std::shared_ptr<etat> e = e_;
     auto tache = [e, x] {
-        x->erreur_confirmation = e->dossier.confirme_nom(x->nom);
+        x->erreur_confirmation =
+            e->sortie.load(std::memory_order_acquire) ? ECANCELED : e->dossier.confirme_nom(x->nom);
         e->ouverts.fetch_sub(1, std::memory_order_acq_rel);
         x->confirme.store(true, std::memory_order_release);
         e->signale(false);
@@ -601,7 +609,8 @@ bool coordinateur::lance_dossier() {
     // One sync of the folder at a time: the next covers every name given
     // meanwhile. A disk gone waits for none.
     const quint64 cible = s_.dossier.fat() ? std::min(confirmes_, nommes_) : nommes_;
-    if (dossier_en_cours_ || cible <= couverts_ || panne_)
+    if (dossier_en_cours_ || cible <= couverts_ || panne_ ||
+        s_.sortie.load(std::memory_order_acquire))
         return false;
     dossier_en_cours_ = true;
     couvre_ = cible;
@@ -694,6 +703,12 @@ bool coordinateur::dit_prets() {
 
 void coordinateur::termine() {
     ecriture_serie::bilan fin;
+    // The process ends: the report keeps its partial form, every line of it
+    // true, and what is left stays for a later run.
+    if (s_.sortie.load(std::memory_order_acquire)) {
+        s_.rapport.reset();
+        a_supprimer_.clear();
+    }
     if (s_.rapport) {
         s_.rapport->termine(
             [this](identite_fichier dossier, const QString& nom, const struct stat& etat) {
@@ -715,7 +730,7 @@ void coordinateur::termine() {
     // A run that went through its whole file clears what killed runs left
     // among the results. The folder stays open until the last of the run's
     // threads has let it go.
-    if (complet_ && !abandon_ && !panne_ && !deplace_)
+    if (complet_ && !abandon_ && !panne_ && !deplace_ && !s_.sortie.load())
         s_.dossier.nettoie_temporaires();
     const std::lock_guard<std::mutex> garde(s_.verrou);
     s_.res.rapport_garde = fin.rapport_garde;
@@ -881,6 +896,11 @@ void ecriture_serie::termine(bool complet) {
     etat_->fin = true;
     etat_->complet = complet;
     etat_->reveil.notify_one();
+}
+
+void ecriture_serie::quitte() {
+    etat_->sortie.store(true, std::memory_order_release);
+    abandonne();
 }
 
 void ecriture_serie::abandonne() {

@@ -85,6 +85,10 @@ public:
     void termine(bool complet);
     // A stop: no more files are written, no sync is waited for.
     void abandonne();
+    // The process ends: a stop, and no sync is begun any more (the report
+    // keeps its partial form), so that only those in flight, which the system
+    // cannot interrupt, hold the process.
+    void quitte();
     // Whether the run's disk work has ended.
     bool finie() const;
     // Waits at most `ms` milliseconds for it to end.

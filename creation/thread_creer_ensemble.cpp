@@ -61,13 +61,18 @@ void thread_creer_ensemble::arrete() {
     }
     // The files whose sync has ended take their names and the report is
     // ended, as far as the disk allows: past a moment the windows go, and
-    // past a few seconds the quit goes on, what the run's disk thread has
-    // not done yet left to it.
+    // past two seconds and a half the quit goes on, no sync begun any more,
+    // the report left partial, so that only the syncs in flight, which the
+    // system cannot interrupt, hold the process.
     page.avance_fin();
     QElapsedTimer attente;
     attente.start();
     bool cache = false;
-    while (!page.attend_disque(50) && attente.elapsed() < quitte_ms) {
+    while (!page.attend_disque(50)) {
+        if (attente.elapsed() >= quitte_ms) {
+            page.quitte_disque();
+            break;
+        }
         if (!cache && attente.elapsed() >= montre_ms) {
             cache = true;
             for (QWidget* fenetre : QApplication::topLevelWidgets())

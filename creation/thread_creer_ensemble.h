@@ -43,7 +43,7 @@ public:
     // At a quit, how long the run's disk may take before the windows go,
     // and before the quit goes on without it.
     static constexpr qint64 montre_ms = 300;
-    static constexpr qint64 quitte_ms = 3500;
+    static constexpr qint64 quitte_ms = 2500;
     // The longest step of the runs so far, in milliseconds, the time spent in
     // the preview window and the summary left out.
     double pas_le_plus_long_ms = 0;
