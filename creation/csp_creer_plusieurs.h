@@ -311,11 +311,6 @@ private:
     // took it when the run disabled its buttons and settings.
     QPointer<QWidget> focus_avant_serie;
     QPointer<QWidget> focus_pendant_serie;
-    // The data file of the current run, which no file of the run may replace.
-    bibliotheque_v1::fichier_protege donnees;
-    // Why the report asked for could not be made (start step) or kept
-    // (finish step).
-    QString echec_rapport;
     // Where and why the current run stopped before the end of its data file.
     std::optional<std::pair<std::int32_t, QString>> interruption;
 };

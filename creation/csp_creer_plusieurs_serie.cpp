@@ -97,15 +97,13 @@ bool csp_creer_plusieurs::initialise_thread(int total) {
     if (chemin_dossier_ecriture.isEmpty())
         return false;
     chemin_log.clear();
-    echec_rapport.clear();
     interruption.reset();
     arret_.invalidate();
     fin_annoncee_ = false;
     ouverture_ = ecriture_serie::ouverture::en_cours;
-    donnees = bibliotheque_v1::fichier_protege::de(fi_lecture_officiel);
     ecriture_serie::reglages reglages;
     reglages.dossier = chemin_dossier_ecriture;
-    reglages.donnees = donnees;
+    reglages.donnees = bibliotheque_v1::fichier_protege::de(fi_lecture_officiel);
     const int place = popup_log->currentIndex();
     if (place == 1 || place == 2) {
         reglages.dossier_rapport = place == 1 ? QFileInfo(fi_lecture_officiel).absolutePath() + u'/'
@@ -129,8 +127,6 @@ ecriture_serie::ouverture csp_creer_plusieurs::ouverture() {
     ouverture_ = ecriture->etat_ouverture();
     if (ouverture_ == ecriture_serie::ouverture::echouee)
         message_creer_plusieurs(messages::dossier_resultats_inutilisable);
-    else if (ouverture_ == ecriture_serie::ouverture::faite)
-        echec_rapport = ecriture->echec_rapport_ouverture();
     return ouverture_;
 }
 
@@ -152,7 +148,7 @@ void csp_creer_plusieurs::termine_thread() {
     // A quit, or a cancel whose disk did not end in time: what the disk's
     // thread has not done yet goes on, on it, and nothing is told.
     bool rapport = false;
-    QString echec_dossier, avertissement_rapport;
+    QString echec_dossier, avertissement_rapport, echec_rapport;
     // What the opening said, when no step saw it end.
     if (!fi_lecture_reel.isEmpty() && ouverture() == ecriture_serie::ouverture::echouee) {
         ecriture.reset();
@@ -165,8 +161,7 @@ void csp_creer_plusieurs::termine_thread() {
         nbLignesNonOK += bilan.rates;
         echec_dossier = bilan.echec_dossier;
         rapport = bilan.rapport_garde;
-        if (!chemin_log.isEmpty() && !rapport && echec_rapport.isEmpty())
-            echec_rapport = bilan.echec_rapport;
+        echec_rapport = bilan.echec_rapport;
         avertissement_rapport = bilan.avertissement_rapport;
         // A disk that failed stopped the run: told once, as a stop.
         if (const auto panne = ecriture->panne(); panne && !interruption)

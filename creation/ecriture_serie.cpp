@@ -126,8 +126,6 @@ struct ecriture_serie::etat {
     bool dossier_fini = false;
     int resultat_dossier = 0;
     ouverture ouv = ouverture::en_cours;
-    int erreur_ouverture = 0;
-    QString echec_rapport_ouverture;
     std::optional<std::pair<std::int32_t, QString>> panne;
     bool finie = false;
     bilan res;
@@ -315,8 +313,7 @@ bool coordinateur::ouvre() {
     }
     const std::lock_guard<std::mutex> garde(s_.verrou);
     s_.ouv = erreur == 0 ? ecriture_serie::ouverture::faite : ecriture_serie::ouverture::echouee;
-    s_.erreur_ouverture = erreur;
-    s_.echec_rapport_ouverture = echec_rapport;
+    s_.res.echec_rapport = echec_rapport;
     if (erreur != 0) {
         s_.finie = true;
         s_.entrees.clear();
@@ -702,7 +699,6 @@ bool coordinateur::dit_prets() {
 }
 
 void coordinateur::termine() {
-    ecriture_serie::bilan fin;
     // The process ends: the report keeps its partial form, every line of it
     // true, and what is left stays for a later run.
     if (s_.sortie.load(std::memory_order_acquire)) {
@@ -714,9 +710,12 @@ void coordinateur::termine() {
             [this](identite_fichier dossier, const QString& nom, const struct stat& etat) {
                 return dossier == s_.dossier.identite() ? ligne_ayant_fait(nom, etat) : 0;
             });
-        fin.rapport_garde = s_.rapport->garde();
-        fin.echec_rapport = s_.rapport->echec();
-        fin.avertissement_rapport = s_.rapport->avertissement();
+        {
+            const std::lock_guard<std::mutex> garde(s_.verrou);
+            s_.res.rapport_garde = s_.rapport->garde();
+            s_.res.echec_rapport = s_.rapport->echec();
+            s_.res.avertissement_rapport = s_.rapport->avertissement();
+        }
         s_.rapport.reset();
     }
     // The files a stop gave up; on a disk gone, left for a later run.
@@ -733,9 +732,6 @@ void coordinateur::termine() {
     if (complet_ && !abandon_ && !panne_ && !deplace_ && !s_.sortie.load())
         s_.dossier.nettoie_temporaires();
     const std::lock_guard<std::mutex> garde(s_.verrou);
-    s_.res.rapport_garde = fin.rapport_garde;
-    s_.res.echec_rapport = fin.echec_rapport;
-    s_.res.avertissement_rapport = fin.avertissement_rapport;
     s_.finie = true;
     s_.nouvelles.notify_all();
 }
@@ -835,16 +831,6 @@ void ecriture_serie::demarre(const reglages& r) {
 ecriture_serie::ouverture ecriture_serie::etat_ouverture() const {
     const std::lock_guard<std::mutex> garde(etat_->verrou);
     return etat_->ouv;
-}
-
-int ecriture_serie::erreur_ouverture() const {
-    const std::lock_guard<std::mutex> garde(etat_->verrou);
-    return etat_->erreur_ouverture;
-}
-
-QString ecriture_serie::echec_rapport_ouverture() const {
-    const std::lock_guard<std::mutex> garde(etat_->verrou);
-    return etat_->echec_rapport_ouverture;
 }
 
 void ecriture_serie::enregistrement(std::int32_t numero, int colonne) {

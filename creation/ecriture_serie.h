@@ -60,11 +60,6 @@ public:
     void demarre(const reglages& r);
     enum class ouverture { en_cours, faite, echouee };
     ouverture etat_ouverture() const;
-    // Once the opening has failed: why the result folder cannot be used.
-    int erreur_ouverture() const;
-    // Once opened: why the report asked for could not be started ("" when
-    // it was, or none was asked for).
-    QString echec_rapport_ouverture() const;
 
     // The record the next file comes from, and the column its name comes
     // from.
@@ -106,8 +101,8 @@ public:
         // Why the result folder could not be written to the disk after
         // names were given in it; "" when it always could.
         QString echec_dossier;
-        // Whether the report was kept; why it was not, or, kept, why its
-        // folder could not be written to the disk.
+        // Whether the report was kept; why it was not (started or kept),
+        // or, kept, why its folder could not be written to the disk.
         bool rapport_garde = false;
         QString echec_rapport;
         QString avertissement_rapport;

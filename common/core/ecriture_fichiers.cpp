@@ -251,33 +251,30 @@ int synchronise_octets(int fd) {
     return ::fdatasync(fd) == 0 ? 0 : errno;
 }
 
-// Opens the file `nom` of `dossier` (a descriptor or AT_FDCWD), not through
-// a link, for a sync: for reading, else, where it may not be read, for
-// writing. The descriptor, or minus the error number.
-int ouvre_pour_synchroniser(int dossier, const QByteArray& nom) {
+// Syncs with `appel` (fsync, syncfs) the file `nom` of `dossier` (a
+// descriptor or AT_FDCWD), opened for it, not through a link: for reading,
+// else, where it may not be read, for writing. 0 or the error number.
+int synchronise_par_nom(int dossier, const QByteArray& nom, int (*appel)(int)) {
+    int fd = -1;
     for (const int acces : {O_RDONLY, O_WRONLY}) {
-        const int fd =
-            ::openat(dossier, nom.constData(), acces | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0)
-            return fd;
-        if (errno != EACCES && errno != EPERM)
+        fd = ::openat(dossier, nom.constData(), acces | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0 || (errno != EACCES && errno != EPERM))
             break;
     }
-    return -errno;
+    if (fd < 0)
+        return errno;
+    if (essai_synchronisation)
+        essai_synchronisation(fd);
+    const int erreur = appel(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return erreur;
 }
 
 // On FAT, syncs the file `nom` of `dossier` that has just been renamed: its
 // size and first cluster live in its folder's entry, which the rename made
 // anew with neither, and the folder's own sync does not write them.
 int confirme_sur_fat(int dossier, const QByteArray& nom) {
-    const int fd = ouvre_pour_synchroniser(dossier, nom);
-    if (fd < 0)
-        return -fd;
-    if (essai_synchronisation)
-        essai_synchronisation(fd);
-    const int erreur = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return erreur;
+    return synchronise_par_nom(dossier, nom, &::fsync);
 }
 
 // Syncs the folder `chemin` of `dossier` (a descriptor or AT_FDCWD) so that
@@ -295,19 +292,11 @@ int synchronise_dossier(int dossier, const QByteArray& chemin, const QByteArray&
         ::close(lecture);
         return erreur;
     }
-    const int echec = errno;
+    // Neither the folder nor a file of it could be opened: nothing tells
+    // that its names are on the disk.
     if (fichier.isEmpty())
-        return echec;
-    const int fd = ouvre_pour_synchroniser(dossier, chemin + fichier);
-    // Neither the folder nor its file could be opened: nothing tells that
-    // its names are on the disk.
-    if (fd < 0)
-        return -fd;
-    if (essai_synchronisation)
-        essai_synchronisation(fd);
-    const int erreur = ::syncfs(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return erreur;
+        return errno;
+    return synchronise_par_nom(dossier, chemin + fichier, &::syncfs);
 }
 
 // Writes `octets` to a new temporary file of the folder `dossier` (a

@@ -126,16 +126,6 @@ void fils_disque::elargit(int largeur) {
     }
 }
 
-int fils_disque::largeur() const {
-    const std::lock_guard<std::mutex> garde(etat_->verrou);
-    return etat_->largeur;
-}
-
-qsizetype fils_disque::en_attente() const {
-    const std::lock_guard<std::mutex> garde(etat_->verrou);
-    return static_cast<qsizetype>(etat_->taches.size());
-}
-
 qsizetype descripteurs_libres() {
     rlimit limite{};
     if (::getrlimit(RLIMIT_NOFILE, &limite) != 0 || limite.rlim_cur == RLIM_INFINITY)

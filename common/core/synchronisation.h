@@ -10,7 +10,7 @@
 namespace bibliotheque_v1 {
 
 // A group of threads that run the tasks given to them, in the order given,
-// several at once: up to `largeur()` threads, started as tasks come. They are
+// several at once: up to `largeur` threads, started as tasks come. They are
 // plain system threads with small stacks and every signal blocked: they need
 // no descriptor of their own (no event loop), and a signal never interrupts
 // one of their calls.
@@ -31,9 +31,6 @@ public:
     // How many threads may run tasks at once; more may be allowed at any
     // time, never fewer than one.
     void elargit(int largeur);
-    int largeur() const;
-    // The tasks given and not yet begun.
-    qsizetype en_attente() const;
 
     // What the threads share with the group, which they keep as long as
     // they run.

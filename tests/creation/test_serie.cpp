@@ -938,17 +938,26 @@ std::mutex verrou;
 std::condition_variable porte;
 int ouvertures = 0;
 std::atomic<int> libres{0}, passees{0}, sur_la_fenetre{0};
+std::atomic<bool> rapport_retenu{false};
 std::thread::id fenetre;
 // Lets the syncs of the run's files of the first `libres` records through
 // (their title tells the record: "c0" to "c99"), then holds the others until
-// the gate next opens; the folder's and the report's pass.
+// the gate next opens; the folder's pass, and the report's unless
+// `rapport_retenu`.
 void retient(int fd) {
     if (std::this_thread::get_id() == fenetre)
         ++sur_la_fenetre;
     char chemin[PATH_MAX] = {};
     const QByteArray lien = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::readlink(lien.constData(), chemin, sizeof chemin - 1) <= 0 ||
-        !QByteArray(chemin).contains("/.valdorin-inacheve-"))
+    if (::readlink(lien.constData(), chemin, sizeof chemin - 1) <= 0)
+        return;
+    if (rapport_retenu && QByteArray(chemin).endsWith("/donnees.partiel.log")) {
+        std::unique_lock<std::mutex> garde(verrou);
+        const int attendue = ouvertures + 1;
+        porte.wait(garde, [attendue] { return ouvertures >= attendue; });
+        return;
+    }
+    if (!QByteArray(chemin).contains("/.valdorin-inacheve-"))
         return;
     QFile fichier(QString::fromLatin1(lien));
     const QByteArray debut = fichier.open(QIODevice::ReadOnly) ? fichier.read(4096) : QByteArray();
@@ -994,7 +1003,11 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
         disque_lent::ouvre();
         bibliotheque_v1::essai_synchronisation = nullptr;
     });
-    for (const bool quitte : {false, true}) {
+    // The report's own sync held too: a quit goes on without it, the report
+    // left partial, every line of it true.
+    for (const auto& [quitte, rapport_retenu] :
+         {std::pair{false, false}, {true, false}, {true, true}}) {
+        disque_lent::rapport_retenu = rapport_retenu;
         QDir(s).removeRecursively();
         QDir().mkpath(s);
         disque_lent::libres = 100;
@@ -1023,8 +1036,10 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
         }
         EXPECT_FALSE(page.travail_en_cours);
         EXPECT_LT(chrono.elapsed(), 10000) << "bounds a stop that would wait for the disk";
+        EXPECT_EQ(QFileInfo::exists(s + "donnees.log"), !rapport_retenu);
         const QStringList rapport =
-            QString::fromUtf8(lit(s + "donnees.log")).split('\n', Qt::SkipEmptyParts);
+            QString::fromUtf8(lit(s + (rapport_retenu ? "donnees.partiel.log" : "donnees.log")))
+                .split('\n', Qt::SkipEmptyParts);
         EXPECT_EQ(rapport.filter(QRegularExpression(" OK$")).size(), 100) << quitte;
         EXPECT_EQ(rapport
                       .filter("non créé\u00A0: la création a été arrêtée avant que le fichier "
@@ -1032,7 +1047,11 @@ TEST(serie, disque_lent_arret_et_fin_sans_attendre) {
                       .size(),
                   rapport.size() - 100)
             << quitte;
-        EXPECT_EQ(QDir(s).entryList(QDir::Files | QDir::Hidden).size(), 100 + 1) << quitte;
+        EXPECT_EQ(QDir(s).entryList({"c*.eps"}, QDir::Files).size(), 100) << quitte;
+        // What a quit gives up stays for a later run.
+        if (!rapport_retenu) {
+            EXPECT_EQ(QDir(s).entryList(QDir::Files | QDir::Hidden).size(), 100 + 1) << quitte;
+        }
         EXPECT_EQ(disque_lent::passees, 100);
         EXPECT_EQ(disque_lent::sur_la_fenetre, 0);
         disque_lent::ouvre();
