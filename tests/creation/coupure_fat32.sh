@@ -62,7 +62,9 @@ for ((essai = 1; essai <= fois; essai++)); do
     rm -rf "$tmp/cle.img" "$tmp/lu"
     truncate -s 512M "$tmp/cle.img" && mkfs.vfat -F 32 -s 8 -n CLE "$tmp/cle.img" >/dev/null ||
         { echo "ÉCHEC : mkfs.vfat"; exit 1; }
-    bash "$invite" --cache "$construction/invite-linux" --cle "$tmp/cle.img" --coupure "$MARQUE" $COUPURE \
+    # Kept under tests/: Installation.bureau's clean rebuild removes what
+    # appears at the build folder's top while it runs.
+    bash "$invite" --cache "$construction/tests/invite-linux" --cle "$tmp/cle.img" --coupure "$MARQUE" $COUPURE \
         -- /bin/bash "$(realpath "$0")" --invite "$serie" "$formulaire" >"$tmp/sortie" 2>&1
     code=$?
     tr -d '\r' <"$tmp/sortie" >"$tmp/console"

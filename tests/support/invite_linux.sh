@@ -129,15 +129,10 @@ if [ ! -f "$noyau/pret" ] || [ "$(cat "$noyau/pret")" != "$empreinte" ]; then
     mkdir -p "$noyau" && rm -rf "$noyau/extrait" "$noyau/initrd" "$noyau/pret"
     # The unpacked package (400 MB) goes whatever happens.
     trap 'rm -rf "$noyau/extrait" "$noyau/initrd"' EXIT
-    # A mirror may fail for a moment: asked twice. A package that is not
-    # there afterwards is no fault of the program's.
-    for essai in 1 2; do
-        ls "$noyau"/*.deb >/dev/null 2>&1 && break
-        (cd "$noyau" && apt-get download "$paquet") >>"$noyau/telechargement.log" 2>&1 ||
-            rm -f "$noyau"/*.deb
-    done
-    ls "$noyau"/*.deb >/dev/null 2>&1 ||
-        saute "apt-get download $paquet n'a rien donné : $(tail -n 3 "$noyau/telechargement.log" | tr '\n' ' ')"
+    if ! ls "$noyau"/*.deb >/dev/null 2>&1; then
+        (cd "$noyau" && apt-get download "$paquet") >"$noyau/telechargement.log" 2>&1 ||
+            { rm -f "$noyau"/*.deb; saute "apt-get download $paquet a échoué : $(tail -n 1 "$noyau/telechargement.log")"; }
+    fi
     dpkg-deb -x "$noyau"/*.deb "$noyau/extrait" || echec "dpkg-deb -x a échoué"
     # The modules lie under lib/modules (Debian 12) or, with /usr merged,
     # under usr/lib/modules (Debian 13).
